@@ -1,0 +1,104 @@
+/* melodeck: the shared records of the plug-in: the connection record, the
+   command record and their codes. */
+#ifndef MELODECK_MPDTYPES_H
+#define MELODECK_MPDTYPES_H
+
+#include "fixedstr.h"
+
+struct mpd_connection;
+struct mpd_status;
+struct mpd_song;
+
+namespace melodeck {
+
+enum {
+    MPDCONN_DISCONNECTED = 0,
+    MPDCONN_DISCONNECTING = 1,
+    MPDCONN_CONNECTING = 2,
+    MPDCONN_CONNECTED = 3,
+};
+
+/* Player states as libmpdclient reports them. */
+enum {
+    MPDPLAY_UNKNOWN = 0,
+    MPDPLAY_STOP = 1,
+    MPDPLAY_PLAY = 2,
+    MPDPLAY_PAUSE = 3,
+};
+
+enum {
+    MPDCMD_CONNECT = 0,
+    MPDCMD_DISCONNECT = 1,
+    MPDCMD_PLAY = 2,
+    MPDCMD_PAUSE = 3,
+    MPDCMD_STOP = 4,
+    MPDCMD_SEEK = 5,
+    MPDCMD_PREV = 6,
+    MPDCMD_NEXT = 7,
+    MPDCMD_VOLP = 8,
+    MPDCMD_VOLM = 9,
+    MPDCMD_VOL = 10,
+    MPDCMD_MUTE = 11,
+    MPDCMD_XFADE = 12,
+    MPDCMD_CONSUME = 13,
+    MPDCMD_RANDOM = 14,
+    MPDCMD_REPEAT = 15,
+    MPDCMD_SINGLE = 16,
+    MPDCMD_REFRESH = 17,
+};
+
+enum { MPDCMD_LIMIT = 32 };
+
+extern const char MPD_DEFAULTHOST[];
+enum { MPD_DEFAULTPORT = 6600 };
+/* The default current-song format; \f is the console's markup byte. */
+extern const char MPD_DEFAULTCPFMT[];
+
+/* The one connection record.  Settings (host to cpfmt, verbose) are written
+   by the host thread; the cached player state and the library objects by
+   the processing thread; connstate by both.  All under connlock. */
+struct mpdconnection {
+    fixedstr host;
+    int port;
+    fixedstr password;
+    fixedstr cpfmt;
+    int volume;
+    int mutedvolume;
+    int songid;
+    int songpos;
+    bool consume;
+    bool random;
+    bool repeat;
+    bool single;
+    unsigned crossfade;
+    unsigned kbitrate;
+    int verbose;
+    int connstate;
+    unsigned queueversion;
+    bool queuebusy;
+    int playstate;
+    mpd_connection *conn;
+    mpd_status *status;
+    mpd_song *cursong;
+
+    mpdconnection();
+    ~mpdconnection();
+    mpdconnection(const mpdconnection &) = delete;
+    mpdconnection &operator=(const mpdconnection &) = delete;
+
+    /* Back to the disconnected state: frees the library objects and the
+       cached queue; keeps the settings.  Takes no lock. */
+    void reset();
+};
+
+struct mpdcommand {
+    int code;
+    fixedstr arg;
+
+    /* Fill a freshly allocated command; a null text counts as empty. */
+    void create(int code, const char *text);
+};
+
+}
+
+#endif

@@ -1,0 +1,155 @@
+#include "params.h"
+
+#include "connectrequest.h"
+#include "present/currentplaying.h"
+#include "queuerequest.h"
+#include "shell/console.h"
+#include "shell/locks.h"
+#include "shell/readint.h"
+#include "shell/state.h"
+#include "worker/commandqueue.h"
+
+#include <limits.h>
+#include <string.h>
+
+namespace melodeck {
+
+namespace {
+
+int queuecommand(int code, const char *arg)
+{
+    mpdcommand *cmd = new mpdcommand;
+    cmd->create(code, arg);
+    return addmpdcmdandsignal(cmd);
+}
+
+int show(int value)
+{
+    conmsg(MSG_ERROR, "%d", value);
+    return 1;
+}
+
+int refuse(const char *text)
+{
+    conmsg(MSG_ERROR, "%s", text);
+    return 0;
+}
+
+int setverbose(const char *value)
+{
+    if (!value[0]) return show(connection.verbose);
+    int n = readint(value);
+    /* The absolute value of the most negative int does not exist; it
+       stands for the largest instead. */
+    connection.verbose = n == INT_MIN ? INT_MAX : n < 0 ? -n : n;
+    return 1;
+}
+
+int connect(const char *value)
+{
+    if (connection.connstate == MPDCONN_CONNECTED || connection.connstate == MPDCONN_CONNECTING) {
+        conmsg(MSG_ERROR, "error: already %s ...",
+               connection.connstate == MPDCONN_CONNECTED ? "connected" : "connecting");
+        return 0;
+    }
+    /* A connect the full queue refuses must change nothing. */
+    int oldstate = connection.connstate;
+    fixedstr oldhost, oldpassword;
+    memcpy(oldhost, connection.host, FIXEDSTR_SIZE);
+    memcpy(oldpassword, connection.password, FIXEDSTR_SIZE);
+    int oldport = connection.port;
+
+    connection.connstate = MPDCONN_CONNECTING;
+    parseconnectrequest(value);
+    if (queuecommand(MPDCMD_CONNECT, "")) return 1;
+
+    connection.connstate = oldstate;
+    memcpy(connection.host, oldhost, FIXEDSTR_SIZE);
+    memcpy(connection.password, oldpassword, FIXEDSTR_SIZE);
+    connection.port = oldport;
+    return 0;
+}
+
+int disconnect()
+{
+    connection.connstate = MPDCONN_DISCONNECTING;
+    if (queuecommand(MPDCMD_DISCONNECT, "")) return 1;
+    connection.connstate = MPDCONN_CONNECTED;
+    return 0;
+}
+
+int queue(const char *value)
+{
+    if (!value[0]) return refuse("error: invalid subcommand");
+    queuerequest req;
+    parsequeuerequest(req, value);
+    fixedstr answer;
+    bool readsqueue = queuerequestreadsqueue(req);
+    if (readsqueue) takelock(queuelock);
+    answerqueuerequest(req, answer);
+    conmsg(MSG_ERROR, "%s", answer);
+    if (readsqueue) droplock(queuelock);
+    return req.sub != QUEUE_INVALID;
+}
+
+/* A setting to show when the value is empty, a command to queue otherwise. */
+int showorqueue(int value, int code, const char *arg)
+{
+    return arg[0] ? queuecommand(code, arg) : show(value);
+}
+
+struct simplecommand {
+    const char *name;
+    int code;
+    bool passvalue; /* the value is the command's argument */
+};
+
+/* Names that only queue their command, in the order they are matched. */
+const simplecommand simplecommands[] = {
+    {"play", MPDCMD_PLAY, true},   {"pause", MPDCMD_PAUSE, false}, {"stop", MPDCMD_STOP, false},
+    {"seek", MPDCMD_SEEK, true},   {"prev", MPDCMD_PREV, false},   {"next", MPDCMD_NEXT, false},
+    {"volp", MPDCMD_VOLP, false},  {"volm", MPDCMD_VOLM, false},
+};
+
+int connectedrequest(const char *name, const char *value)
+{
+    if (strcmp(name, "disconnect") == 0) return disconnect();
+    for (const simplecommand &c : simplecommands)
+        if (strcmp(name, c.name) == 0) return queuecommand(c.code, c.passvalue ? value : "");
+    if (strcmp(name, "vol") == 0) return showorqueue(connection.volume, MPDCMD_VOL, value);
+    if (strcmp(name, "mute") == 0) return queuecommand(MPDCMD_MUTE, "");
+    if (strcmp(name, "queue") == 0) return queue(value);
+    if (strcmp(name, "xfade") == 0) return showorqueue((int)connection.crossfade, MPDCMD_XFADE, value);
+    if (strcmp(name, "consume") == 0) return showorqueue(connection.consume, MPDCMD_CONSUME, value);
+    if (strcmp(name, "random") == 0) return showorqueue(connection.random, MPDCMD_RANDOM, value);
+    if (strcmp(name, "repeat") == 0) return showorqueue(connection.repeat, MPDCMD_REPEAT, value);
+    if (strcmp(name, "single") == 0) return showorqueue(connection.single, MPDCMD_SINGLE, value);
+    if (strcmp(name, "cp") == 0) return mpdshowcurrentplaying(value);
+    conmsg(MSG_ERROR, "error: unknown parameter %s", name);
+    return 0;
+}
+
+int request(const char *name, const char *value)
+{
+    if (!name[0]) return refuse("error: missing parameter");
+    if (strcmp(name, "cpfmt") == 0) {
+        fixedstrcopy(connection.cpfmt, value[0] ? value : MPD_DEFAULTCPFMT);
+        return 1;
+    }
+    if (strcmp(name, "verbose") == 0) return setverbose(value);
+    if (strcmp(name, "connect") == 0) return connect(value);
+    if (connection.connstate != MPDCONN_CONNECTED) return refuse("error: not connected");
+    return connectedrequest(name, value);
+}
+
+}
+
+int setparam(const char *name, const char *value)
+{
+    takelock(connlock);
+    int result = request(name ? name : "", value ? value : "");
+    droplock(connlock);
+    return result;
+}
+
+}

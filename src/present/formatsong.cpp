@@ -1,0 +1,135 @@
+#include "formatsong.h"
+
+#include "shell/decodeutf8.h"
+#include "shell/state.h"
+#include "shell/stringformatter.h"
+
+#include <mpd/client.h>
+#include <string.h>
+
+namespace melodeck {
+
+namespace {
+
+/* Output position and room left; appends cut at the room's end. */
+struct songwriter {
+    char *pos;
+    int left; /* text bytes that still fit */
+
+    bool full() const { return left <= 0; }
+
+    void put(const char *text, int n) {
+        if (n > left) n = left;
+        if (n <= 0) return;
+        memcpy(pos, text, n);
+        pos += n;
+        left -= n;
+    }
+    void put(const char *text) { put(text, (int)strlen(text)); }
+};
+
+/* The converted first value of a tag, in a buffer the caller frees; null
+   when the tag is absent, empty or converts to nothing. */
+char *converttag(const mpd_song *song, mpd_tag_type type, char *&tagbuf)
+{
+    delete[] tagbuf;
+    tagbuf = 0;
+    const char *value = mpd_song_get_tag(song, type, 0);
+    if (!value || !value[0]) return 0;
+    size_t n = strlen(value);
+    tagbuf = new char[n + 1];
+    size_t written = decodeutf8((unsigned char *)tagbuf, n + 1, (const unsigned char *)value, n, 0);
+    tagbuf[written] = '\0';
+    return written ? tagbuf : 0;
+}
+
+void puttime(songwriter &out, int seconds)
+{
+    fixedstr text;
+    stringformatter{text}("%d:%02d", seconds / 60, seconds % 60);
+    out.put(text);
+}
+
+void putnumber(songwriter &out, long long n)
+{
+    fixedstr text;
+    stringformatter{text}("%lld", n);
+    out.put(text);
+}
+
+}
+
+char *mpdformatsong(mpd_song *song, char *buf, int size, const char *format)
+{
+    if (size <= 0) return buf;
+
+    int duration = (int)mpd_song_get_duration(song);
+    bool current = song == connection.cursong && connection.status;
+    int elapsed = current ? (int)mpd_status_get_elapsed_time(connection.status) : 0;
+    /* 64-bit for the product: a long stream's elapsed time times 100 must
+       not overflow before the division. */
+    int percent = current && duration > 0 ? (int)((long long)elapsed * 100 / duration) : 0;
+
+    songwriter out = {buf, size - 1};
+    char *tagbuf = 0;
+    for (const char *p = format; *p && !out.full(); p++) {
+        if (*p != '%') {
+            out.put(p, 1);
+            continue;
+        }
+        if (!*++p) break; /* a trailing % stands for nothing */
+        const char *tag;
+        switch (*p) {
+        case 'A':
+            tag = converttag(song, MPD_TAG_ARTIST, tagbuf);
+            out.put(tag ? tag : "unknown artist");
+            break;
+        case 'T':
+            tag = converttag(song, MPD_TAG_TITLE, tagbuf);
+            out.put(tag ? tag : "unknown title");
+            break;
+        case 'a':
+            tag = converttag(song, MPD_TAG_ALBUM, tagbuf);
+            out.put(tag ? tag : "unknown album");
+            break;
+        case 'c':
+            tag = converttag(song, MPD_TAG_COMMENT, tagbuf);
+            out.put(tag ? tag : "no comment");
+            break;
+        case 'n':
+            tag = converttag(song, MPD_TAG_TRACK, tagbuf);
+            if (tag) out.put(tag);
+            break;
+        case 'g':
+            tag = converttag(song, MPD_TAG_GENRE, tagbuf);
+            if (tag) out.put(tag);
+            break;
+        case 'b':
+            putnumber(out, (int)connection.kbitrate);
+            break;
+        case 'p':
+            putnumber(out, percent);
+            break;
+        case 'v':
+            putnumber(out, connection.volume);
+            break;
+        case 's':
+            if (connection.playstate == MPDPLAY_PAUSE) out.put("(paused) ");
+            break;
+        case 'e':
+            puttime(out, elapsed);
+            break;
+        case 't':
+            puttime(out, duration);
+            break;
+        default:
+            out.put(p, 1);
+            break;
+        }
+    }
+    *out.pos = '\0';
+    delete[] tagbuf;
+    return buf;
+}
+
+}

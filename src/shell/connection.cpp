@@ -1,0 +1,57 @@
+#include "state.h"
+
+#include <mpd/client.h>
+
+namespace melodeck {
+
+const char MPD_DEFAULTHOST[] = "127.0.0.1";
+const char MPD_DEFAULTCPFMT[] = "\fs\f3\fs\fb%s\fr\f0%A \f1- \f0%T \f1[%e/%t] %p%% \f9(%v%%)\fr";
+
+void mpdqueueclear()
+{
+    while (!mpdqueue.empty()) mpd_song_free(mpdqueue.pop());
+}
+
+mpdconnection::mpdconnection()
+{
+    fixedstrcopy(host, MPD_DEFAULTHOST);
+    port = MPD_DEFAULTPORT;
+    fixedstrcopy(password, "");
+    fixedstrcopy(cpfmt, MPD_DEFAULTCPFMT);
+    verbose = 0;
+    conn = 0;
+    status = 0;
+    cursong = 0;
+    reset();
+}
+
+mpdconnection::~mpdconnection()
+{
+    reset();
+}
+
+void mpdconnection::reset()
+{
+    if (status) {
+        mpd_status_free(status);
+        status = 0;
+    }
+    if (cursong) {
+        mpd_song_free(cursong);
+        cursong = 0;
+    }
+    if (conn) {
+        mpd_connection_free(conn);
+        conn = 0;
+    }
+    consume = random = repeat = single = false;
+    mutedvolume = volume = 0;
+    songpos = songid = -1;
+    crossfade = kbitrate = queueversion = 0;
+    queuebusy = false;
+    mpdqueueclear();
+    playstate = MPDPLAY_STOP;
+    connstate = MPDCONN_DISCONNECTED;
+}
+
+}

@@ -1,0 +1,51 @@
+#include "decodeutf8.h"
+
+namespace melodeck {
+
+/* Length of the sequence a lead byte starts; 0 for bytes that start none
+   (continuation bytes, 0xFE, 0xFF). */
+static inline int sequencelength(unsigned char c)
+{
+    if (c < 0x80) return 1;
+    if (c < 0xC0) return 0;
+    if (c < 0xE0) return 2;
+    if (c < 0xF0) return 3;
+    if (c < 0xF8) return 4;
+    if (c < 0xFC) return 5;
+    if (c < 0xFE) return 6;
+    return 0;
+}
+
+size_t decodeutf8(unsigned char *dst, size_t dstlen, const unsigned char *src, size_t srclen,
+                  size_t *carry)
+{
+    size_t in = 0, out = 0;
+    while (in < srclen && out < dstlen) {
+        unsigned char c = src[in];
+        if (c < 0x80) {
+            dst[out++] = c;
+            in++;
+            continue;
+        }
+        int n = sequencelength(c);
+        if (n == 0) {
+            in++;
+            continue;
+        }
+        if (srclen - in < (size_t)n) break;
+        int i = 1;
+        while (i < n && (src[in + i] & 0xC0) == 0x80) i++;
+        if (i < n) {
+            in += i; /* resume at the byte that broke the sequence */
+            continue;
+        }
+        /* Only two-byte forms can land in U+0080..U+00FF; C0 and C1 lead
+           only overlong forms of ASCII. */
+        if (c == 0xC2 || c == 0xC3) dst[out++] = (unsigned char)(((c & 0x1F) << 6) | (src[in + 1] & 0x3F));
+        in += n;
+    }
+    if (carry) *carry = in;
+    return out;
+}
+
+}

@@ -1,0 +1,22 @@
+/* melodeck: UTF-8 into the host's 8-bit character set (ISO-8859-1) */
+#ifndef MELODECK_DECODEUTF8_H
+#define MELODECK_DECODEUTF8_H
+
+#include <stddef.h>
+
+namespace melodeck {
+
+/* Converts srclen bytes of UTF-8 into at most dstlen bytes and returns the
+   number written; writes no terminator.  ASCII is copied; a well-formed
+   sequence for U+0080..U+00FF gives its own byte; any other character,
+   overlong forms, stray continuation bytes and 0xFE/0xFF give nothing; a
+   sequence broken by a non-continuation byte is dropped and decoding resumes
+   at that byte; a sequence cut short by the end of the input ends the
+   conversion.  When carry is not null it receives the number of source
+   bytes consumed, so a caller can resume at a cut sequence. */
+size_t decodeutf8(unsigned char *dst, size_t dstlen, const unsigned char *src, size_t srclen,
+                  size_t *carry);
+
+}
+
+#endif

@@ -1,0 +1,13 @@
+#include "fixedstr.h"
+
+#include <string.h>
+
+namespace melodeck {
+
+void fixedstrcopy(fixedstr &dst, const char *src)
+{
+    strncpy(dst, src ? src : "", FIXEDSTR_SIZE);
+    dst[FIXEDSTR_SIZE - 1] = '\0';
+}
+
+}

@@ -1,0 +1,19 @@
+/* The shared globals live in this one file so that their construction order
+   is fixed: the queue must exist before the connection record is built (its
+   constructor empties it) and until after it is destroyed (so does its
+   destructor). */
+#include "state.h"
+
+namespace melodeck {
+
+const char PLUGIN_NAME[] = "melodeck";
+
+pluginhost *plughost = 0;
+SDL_Thread *processthread = 0;
+bool processcommands = true;
+
+vector<mpd_song *> mpdqueue;
+mpdconnection connection;
+vector<mpdcommand *> mpdcommands;
+
+}

@@ -1,0 +1,137 @@
+#include "actions.h"
+
+#include "commandqueue.h"
+#include "shell/locks.h"
+#include "shell/readint.h"
+#include "shell/state.h"
+
+#include <mpd/client.h>
+
+namespace melodeck {
+
+static int clamp(int n, int lo, int hi)
+{
+    return n < lo ? lo : n > hi ? hi : n;
+}
+
+bool mpdplay(const char *arg)
+{
+    if (arg[0]) return mpd_run_play_pos(connection.conn, (unsigned)readint(arg));
+    return mpd_run_play(connection.conn);
+}
+
+bool mpdpause(const char *)
+{
+    return mpd_run_toggle_pause(connection.conn);
+}
+
+bool mpdstop(const char *)
+{
+    bool ok = mpd_run_stop(connection.conn);
+
+    /* What was queued before the stop is void, except the connection
+       requests: they already moved connstate, which must keep matching. */
+    takelock(cmdlock);
+    mpdcmddiscard(mpdcmdbit(MPDCMD_CONNECT) | mpdcmdbit(MPDCMD_DISCONNECT));
+    droplock(cmdlock);
+
+    takelock(connlock);
+    connection.songid = -1;
+    connection.playstate = MPDPLAY_STOP;
+    droplock(connlock);
+    return ok;
+}
+
+bool mpdseekcmd(const char *arg)
+{
+    return mpdseek(readint(arg));
+}
+
+bool mpdprevious(const char *)
+{
+    return mpd_run_previous(connection.conn);
+}
+
+bool mpdnext(const char *)
+{
+    return mpd_run_next(connection.conn);
+}
+
+bool mpdvolumeup(const char *)
+{
+    /* volume is written only on this thread, so it is read unlocked; the
+       sum cannot overflow, the cached value being at most 100. */
+    return mpdsetvolume(connection.volume + 5);
+}
+
+bool mpdvolumedown(const char *)
+{
+    return mpdsetvolume(connection.volume - 5);
+}
+
+bool mpdvolume(const char *arg)
+{
+    return mpdsetvolume(readint(arg));
+}
+
+bool mpdmutecmd(const char *)
+{
+    return mpdmute();
+}
+
+bool mpdcrossfade(const char *arg)
+{
+    return mpd_run_crossfade(connection.conn, (unsigned)clamp(readint(arg), 0, 30));
+}
+
+bool mpdconsume(const char *arg)
+{
+    return mpd_run_consume(connection.conn, readint(arg) != 0);
+}
+
+bool mpdrandom(const char *arg)
+{
+    return mpd_run_random(connection.conn, readint(arg) != 0);
+}
+
+bool mpdrepeat(const char *arg)
+{
+    return mpd_run_repeat(connection.conn, readint(arg) != 0);
+}
+
+bool mpdsingle(const char *arg)
+{
+    return mpd_run_single(connection.conn, readint(arg) != 0);
+}
+
+bool mpdsetvolume(int volume)
+{
+    int v = clamp(volume, 0, 100);
+    takelock(connlock);
+    connection.volume = v;
+    droplock(connlock);
+    /* Sent without connlock, so that the game thread never waits on the
+       server for a volume change. */
+    return mpd_run_set_volume(connection.conn, (unsigned)v);
+}
+
+bool mpdmute()
+{
+    if (connection.volume == 0) return mpdsetvolume(connection.mutedvolume);
+    connection.mutedvolume = connection.volume;
+    return mpdsetvolume(0);
+}
+
+bool mpdseek(int percent)
+{
+    if (connection.playstate != MPDPLAY_PLAY || !connection.cursong || !connection.status)
+        return true;
+    int total = (int)mpd_status_get_total_time(connection.status);
+    float step = (float)total / 100.0f;
+    int pct = clamp(percent, 0, 100);
+    unsigned pos = mpd_song_get_pos(connection.cursong);
+    double target = (double)pct * (double)step;
+    return mpd_run_seek_pos(connection.conn, pos, (unsigned)(int)target);
+}
+
+}

@@ -1,0 +1,76 @@
+#include "commandqueue.h"
+
+#include "shell/locks.h"
+#include "shell/state.h"
+
+namespace melodeck {
+
+void mpdcommand::create(int c, const char *text)
+{
+    code = c;
+    fixedstrcopy(arg, text);
+}
+
+int addmpdcmdandsignal(mpdcommand *cmd)
+{
+    takelock(cmdlock);
+    if (mpdcommands.length() >= MPDCMD_LIMIT) {
+        droplock(cmdlock);
+        delete cmd;
+        return 0;
+    }
+    mpdcommands.add(cmd);
+    droplock(cmdlock);
+    signalprocessthread();
+    return 1;
+}
+
+void signalprocessthread()
+{
+    takelock(processlock);
+    SDL_CondSignal(shouldprocess);
+    droplock(processlock);
+}
+
+mpdcommand *mpdcmdtake()
+{
+    if (mpdcommands.empty()) return 0;
+    return mpdcommands.removefirst();
+}
+
+void mpdcmdappendrefresh()
+{
+    mpdcommand *cmd = new mpdcommand;
+    cmd->create(MPDCMD_REFRESH, "");
+    mpdcommands.add(cmd);
+}
+
+unsigned mpdcmddiscard(unsigned keep)
+{
+    unsigned found = 0;
+    int kept = 0;
+    for (int i = 0; i < mpdcommands.length(); i++) {
+        if (keep & mpdcmdbit(mpdcommands[i]->code)) {
+            found |= mpdcmdbit(mpdcommands[i]->code);
+            kept++;
+        }
+    }
+    if (kept == 0) {
+        while (!mpdcommands.empty()) delete mpdcommands.pop();
+        return 0;
+    }
+    /* Compact the kept ones to the front in order, deleting the others from
+       the back so that the last one goes first. */
+    int w = 0;
+    for (int i = 0; i < mpdcommands.length(); i++) {
+        mpdcommand *c = mpdcommands[i];
+        if (keep & mpdcmdbit(c->code)) {
+            mpdcommands[i] = mpdcommands[w];
+            mpdcommands[w++] = c;
+        }
+    }
+    while (mpdcommands.length() > w) delete mpdcommands.pop();
+    return found;
+}
+
+}

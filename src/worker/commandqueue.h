@@ -1,0 +1,34 @@
+/* melodeck: the pending commands between the host thread and the
+   processing thread */
+#ifndef MELODECK_COMMANDQUEUE_H
+#define MELODECK_COMMANDQUEUE_H
+
+#include "mpdtypes.h"
+
+namespace melodeck {
+
+/* Host thread: queue cmd unless MPDCMD_LIMIT commands are pending, then wake
+   the processing thread.  Takes cmd over either way; 1 queued, 0 refused. */
+int addmpdcmdandsignal(mpdcommand *cmd);
+
+/* Wake the processing thread if it is waiting. */
+void signalprocessthread();
+
+/* The rest is the processing thread's side; the caller holds cmdlock. */
+
+/* The oldest pending command, removed from the list; null when none. */
+mpdcommand *mpdcmdtake();
+
+/* Append a refresh, past the limit and without a wake-up. */
+void mpdcmdappendrefresh();
+
+/* Bit for a command code, for mpdcmddiscard's keep mask. */
+inline unsigned mpdcmdbit(int code) { return 1u << code; }
+
+/* Delete pending commands unexecuted, the last first, except those whose
+   code is in keep, which stay in their order.  Returns the keep codes found. */
+unsigned mpdcmddiscard(unsigned keep);
+
+}
+
+#endif

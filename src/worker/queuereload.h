@@ -1,0 +1,17 @@
+/* melodeck: loading the server's play queue into mpdqueue */
+#ifndef MELODECK_QUEUERELOAD_H
+#define MELODECK_QUEUERELOAD_H
+
+struct mpd_connection;
+
+namespace melodeck {
+
+/* Empty mpdqueue and fill it with the length entries of the server's queue
+   in position order.  The caller holds queuelock.  Stops early, as a
+   success, when the thread is told to end; false when an entry could not be
+   fetched (the entries fetched so far stay). */
+bool mpdqueuereload(mpd_connection *conn, unsigned length);
+
+}
+
+#endif

@@ -1,0 +1,67 @@
+#include "refresh.h"
+
+#include "present/currentplaying.h"
+#include "queuereload.h"
+#include "shell/locks.h"
+#include "shell/state.h"
+
+#include <mpd/client.h>
+
+namespace melodeck {
+
+bool mpdrefresh(bool &announcesong)
+{
+    mpd_connection *conn = connection.conn;
+
+    mpd_status *status = mpd_run_status(conn);
+    if (!status) return false;
+    mpd_song *cursong = mpd_run_current_song(conn);
+    if (!cursong && mpd_connection_get_error(conn) != MPD_ERROR_SUCCESS) {
+        mpd_status_free(status);
+        return false;
+    }
+
+    int songid = mpd_status_get_song_id(status);
+    unsigned version = mpd_status_get_queue_version(status);
+    /* songid is written only on this thread, so it is read unlocked. */
+    if (!announcesong && songid >= 0) announcesong = songid != connection.songid;
+
+    takelock(connlock);
+    if (connection.status) mpd_status_free(connection.status);
+    if (connection.cursong) mpd_song_free(connection.cursong);
+    connection.status = status;
+    connection.cursong = cursong;
+    connection.volume = mpd_status_get_volume(status);
+    connection.songid = songid;
+    connection.songpos = mpd_status_get_song_pos(status);
+    connection.crossfade = mpd_status_get_crossfade(status);
+    connection.kbitrate = mpd_status_get_kbit_rate(status);
+    connection.consume = mpd_status_get_consume(status);
+    connection.random = mpd_status_get_random(status);
+    connection.repeat = mpd_status_get_repeat(status);
+    connection.single = mpd_status_get_single(status);
+    connection.playstate = mpd_status_get_state(status);
+    if (announcesong && connection.verbose != 0 && songid >= 0) mpdshowcurrentplaying(0);
+    if (connection.queueversion != 0 && connection.queueversion == version) {
+        droplock(connlock);
+        announcesong = false;
+        return true;
+    }
+    connection.queuebusy = true;
+    connection.queueversion = version;
+    droplock(connlock);
+
+    unsigned length = mpd_status_get_queue_length(status);
+    takelock(queuelock);
+    bool ok = mpdqueuereload(conn, length);
+    droplock(queuelock);
+
+    takelock(connlock);
+    connection.queuebusy = false;
+    droplock(connlock);
+
+    announcesong = false;
+    return ok;
+}
+
+}
