@@ -1,0 +1,83 @@
+#!/usr/bin/env python3
+"""Writes a small library of tagged FLAC files (silence, 8 kHz mono) for a
+private MPD server: the test set or the demo set, or tracks given one by one.
+
+    makelibrary.py DIR [--set test|demo] [--track FILE|ARTIST|TITLE|ALBUM|SECONDS|TRACK|GENRE|COMMENT]...
+
+Empty fields leave the tag out.  Files that already exist are kept, so a
+second run over the same folder costs nothing."""
+import argparse
+import os
+import subprocess
+import sys
+import tempfile
+import wave
+
+RATE = 8000
+
+SETS = {
+    "test": [
+        ("01-first.flac", "Foo", "Bar", "Tests", 180, "1", "Rock", "first"),
+        ("02-second.flac", "Björk", "Jóga", "Homogenic", 300, "2", "Pop", ""),
+        ("03-third.flac", "Sigur Rós", "Hoppípolla", "Takk", 245, "3", "", ""),
+        ("04-fourth.flac", "", "", "", 29, "", "", ""),
+        ("05-fifth.flac", "Μπουζούκι", "Τίτλος", "Άλμπουμ", 60, "5", "Λαϊκό", ""),
+    ],
+    "demo": [
+        ("01-aurore.flac", "Les Étoiles", "Aurore à Montréal", "Café Crème", 200, "1", "Chanson", "demo"),
+        ("02-fjord.flac", "Björk Ensemble", "Fjörður", "Nordlys", 185, "2", "Ambient", ""),
+        ("03-sol.flac", "Niño Vélez", "Canción del Sol", "Mañana", 240, "3", "Flamenco", ""),
+        ("04-lied.flac", "Günther Brückner", "Über den Wolken", "Lieder", 215, "4", "Lied", ""),
+        ("05-saudade.flac", "João Açaí", "Saudade", "Praia", 190, "5", "Bossa", ""),
+        ("06-untitled.flac", "", "", "", 120, "", "", ""),
+    ],
+}
+
+TAGS = ("ARTIST", "TITLE", "ALBUM", None, "TRACKNUMBER", "GENRE", "COMMENT")
+
+
+def silence(path, seconds):
+    with wave.open(path, "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(1)
+        w.setframerate(RATE)
+        w.writeframes(b"\x80" * (RATE * seconds))
+
+
+def write_track(folder, fields):
+    name, artist, title, album, seconds, track, genre, comment = fields
+    target = os.path.join(folder, name)
+    if os.path.exists(target):
+        return
+    values = (artist, title, album, None, track, genre, comment)
+    tags = []
+    for tag, value in zip(TAGS, values):
+        if tag and value:
+            tags += ["-T", "%s=%s" % (tag, value)]
+    with tempfile.TemporaryDirectory() as tmp:
+        wav = os.path.join(tmp, "in.wav")
+        silence(wav, int(seconds))
+        subprocess.run(["flac", "--silent", "-f", "-o", target + ".part"] + tags + [wav], check=True)
+    os.replace(target + ".part", target)
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("folder")
+    ap.add_argument("--set", choices=sorted(SETS))
+    ap.add_argument("--track", action="append", default=[])
+    args = ap.parse_args()
+    os.makedirs(args.folder, exist_ok=True)
+    tracks = list(SETS[args.set]) if args.set else []
+    for spec in args.track:
+        f = spec.split("|")
+        if len(f) != 8:
+            sys.exit("makelibrary: a track needs 8 fields: %s" % spec)
+        f[4] = int(f[4])
+        tracks.append(tuple(f))
+    for t in tracks:
+        write_track(args.folder, t)
+
+
+if __name__ == "__main__":
+    main()
