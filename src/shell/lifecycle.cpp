@@ -72,7 +72,7 @@ static plugin *initplugin(pluginhost *host)
     if (!processthread) return initfailed("couldn't create thread");
 
     memset(&__plugin, 0, sizeof __plugin);
-    strncpy(__plugin.name, PLUGIN_NAME, PLUGIN_NAME_SIZE);
+    strncpy(__plugin.name, PLUGIN_NAME, PLUGIN_NAME_SIZE - 1);
     __plugin.name[PLUGIN_NAME_SIZE - 1] = '\0';
     __plugin.apiversion = 17;
     __plugin.kind = 2;
