@@ -1,0 +1,356 @@
+#include "support/mpdserver.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <ftw.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/file.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace testsupport {
+
+namespace {
+
+const char PASSWORD[] = "secret";
+
+void sleepms(int ms)
+{
+    struct timespec t = {ms / 1000, (ms % 1000) * 1000000L};
+    while (nanosleep(&t, &t) != 0 && errno == EINTR) {
+    }
+}
+
+std::string findprogram(const std::string &name)
+{
+    if (name.find('/') != std::string::npos) return name;
+    const char *path = getenv("PATH");
+    std::stringstream dirs(path ? path : "/usr/bin:/bin");
+    std::string d;
+    while (std::getline(dirs, d, ':')) {
+        std::string full = (d.empty() ? "." : d) + "/" + name;
+        if (access(full.c_str(), X_OK) == 0) return full;
+    }
+    return name;
+}
+
+/* fork and exec with stdin from /dev/null and stdout and stderr on outfd.
+   Only async-signal-safe calls between fork and exec: the test process
+   has threads.  The child dies with the thread that started it, so no
+   server outlives a crashed test. */
+pid_t spawn(const std::vector<std::string> &argv, int outfd)
+{
+    std::string program = findprogram(argv[0]);
+    std::vector<char *> args;
+    for (const std::string &a : argv) args.push_back(const_cast<char *>(a.c_str()));
+    args.push_back(nullptr);
+    int devnull = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    pid_t parent = getpid();
+
+    pid_t child = fork();
+    if (child == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(127);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        signal(SIGPIPE, SIG_DFL);
+        dup2(devnull, 0);
+        dup2(outfd, 1);
+        dup2(outfd, 2);
+        execv(program.c_str(), args.data());
+        _exit(127);
+    }
+    close(devnull);
+    return child;
+}
+
+int waitchild(pid_t pid)
+{
+    int st = 0;
+    while (waitpid(pid, &st, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+}
+
+/* A port that nothing listens on right now. */
+int freeport()
+{
+    int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    struct sockaddr_in a;
+    memset(&a, 0, sizeof a);
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = 0;
+    socklen_t len = sizeof a;
+    if (s < 0 || bind(s, (struct sockaddr *)&a, sizeof a) != 0 ||
+        getsockname(s, (struct sockaddr *)&a, &len) != 0)
+        throw std::runtime_error("mpdserver: no free port");
+    close(s);
+    return ntohs(a.sin_port);
+}
+
+/* True when an MPD greeting comes from 127.0.0.1:port within 1 s. */
+bool greets(int port)
+{
+    int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (s < 0) return false;
+    struct sockaddr_in a;
+    memset(&a, 0, sizeof a);
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(port);
+    bool ok = false;
+    if (connect(s, (struct sockaddr *)&a, sizeof a) == 0) {
+        struct pollfd p = {s, POLLIN, 0};
+        char buf[64];
+        ssize_t n = 0;
+        if (poll(&p, 1, 1000) == 1) n = recv(s, buf, sizeof buf - 1, 0);
+        ok = n > 7 && memcmp(buf, "OK MPD ", 7) == 0;
+    }
+    close(s);
+    return ok;
+}
+
+int removeentry(const char *path, const struct stat *, int, struct FTW *)
+{
+    remove(path);
+    return 0;
+}
+
+std::string readfile(const std::string &path)
+{
+    std::ifstream f(path);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+}
+
+std::vector<std::string> mpdserveroptions::testsongs()
+{
+    return {"01-first.flac", "02-second.flac", "03-third.flac", "04-fourth.flac", "05-fifth.flac"};
+}
+
+runresult runprogram(const std::vector<std::string> &argv)
+{
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return {-1, "pipe failed"};
+    pid_t child = spawn(argv, fds[1]);
+    close(fds[1]);
+    runresult r{-1, ""};
+    char buf[4096];
+    for (;;) {
+        ssize_t n = read(fds[0], buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        r.out.append(buf, (size_t)n);
+    }
+    close(fds[0]);
+    if (child > 0) r.status = waitchild(child);
+    return r;
+}
+
+const std::string &testlibrary()
+{
+    /* Every test program of a build shares one library; the lock keeps two
+       of them, started together by ctest -j, from writing it at once. */
+    static const std::string dir = [] {
+        std::string d = std::string(MELODECK_BINARY_DIR) + "/testlibrary";
+        int lock = open((d + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (lock >= 0) flock(lock, LOCK_EX);
+        runresult r = runprogram(
+            {"python3", std::string(MELODECK_SOURCE_DIR) + "/scripts/makelibrary.py", d, "--set", "test"});
+        if (lock >= 0) close(lock);
+        if (r.status != 0) throw std::runtime_error("makelibrary.py failed: " + r.out);
+        return d;
+    }();
+    return dir;
+}
+
+mpdserver::mpdserver(const mpdserveroptions &opts) : options(opts)
+{
+    if (options.password) serverpassword = PASSWORD;
+    char tmpl[] = "/tmp/melodeck-mpd-XXXXXX";
+    if (!mkdtemp(tmpl)) throw std::runtime_error("mpdserver: mkdtemp failed");
+    dir = tmpl;
+    try {
+        testlibrary();
+        /* A port found free may be taken before mpd binds it: then mpd
+           exits at once and another port is tried. */
+        for (int attempt = 0; attempt < 5 && pid == 0; attempt++) {
+            serverport = freeport();
+            writeconfig();
+            if (!startonce()) stop();
+        }
+        if (pid == 0) throw std::runtime_error("mpdserver: mpd did not start: " + log());
+        waitready();
+    } catch (...) {
+        stop();
+        nftw(dir.c_str(), removeentry, 16, FTW_DEPTH | FTW_PHYS);
+        throw;
+    }
+}
+
+mpdserver::~mpdserver()
+{
+    stop();
+    if (::testing::Test::HasFailure()) {
+        std::string l = log();
+        if (l.size() > 4000) l = l.substr(l.size() - 4000);
+        fprintf(stderr, "--- mpd log (port %d) ---\n%s--- end of mpd log ---\n", serverport, l.c_str());
+    }
+    nftw(dir.c_str(), removeentry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+void mpdserver::writeconfig()
+{
+    std::ofstream c(dir + "/mpd.conf");
+    c << "music_directory \"" << testlibrary() << "\"\n"
+      << "db_file \"" << dir << "/db\"\n"
+      << "log_file \"" << dir << "/log\"\n"
+      << "bind_to_address \"127.0.0.1\"\n"
+      << "port \"" << serverport << "\"\n"
+      << "zeroconf_enabled \"no\"\n"
+      << "audio_output {\n"
+      << "  type \"null\"\n"
+      << "  name \"null\"\n"
+      << "  mixer_type \"" << (options.mixer == MIXER_NONE ? "none" : "software") << "\"\n"
+      << "}\n";
+    if (options.password)
+        c << "password \"" << PASSWORD << "@read,add,control,admin\"\n"
+          << "default_permissions \"\"\n";
+}
+
+/* Start mpd and wait until its port greets; false when it exited first. */
+bool mpdserver::startonce()
+{
+    int out = open((dir + "/mpd.out").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    pid = spawn({"mpd", "--no-daemon", dir + "/mpd.conf"}, out);
+    close(out);
+    if (pid <= 0) {
+        pid = 0;
+        return false;
+    }
+    for (int waited = 0; waited < 20000; waited += 20) {
+        int st;
+        if (waitpid(pid, &st, WNOHANG) == pid) {
+            pid = 0;
+            return false;
+        }
+        if (greets(serverport)) return true;
+        sleepms(20);
+    }
+    return false;
+}
+
+void mpdserver::waitready()
+{
+    mpc({"update", "--wait"});
+    if (!options.queue.empty()) setqueue(options.queue);
+}
+
+std::string mpdserver::connectvalue() const
+{
+    std::string v = "127.0.0.1 " + std::to_string(serverport);
+    if (!serverpassword.empty()) v += " " + serverpassword;
+    return v;
+}
+
+std::string mpdserver::mpc(const std::vector<std::string> &args, int *status) const
+{
+    std::vector<std::string> argv = {"mpc", "-h", (serverpassword.empty() ? "" : serverpassword + "@") + "127.0.0.1",
+                                     "-p", std::to_string(serverport)};
+    argv.insert(argv.end(), args.begin(), args.end());
+    runresult r = runprogram(argv);
+    if (status)
+        *status = r.status;
+    else if (r.status != 0) {
+        std::string cmd;
+        for (const std::string &a : args) cmd += " " + a;
+        ADD_FAILURE() << "mpc" << cmd << " failed (" << r.status << "): " << r.out;
+    }
+    return r.out;
+}
+
+std::string mpdserver::mpcline(const std::vector<std::string> &args) const
+{
+    std::string out = mpc(args);
+    std::string line = out.substr(0, out.find('\n'));
+    size_t b = line.find_first_not_of(" \t");
+    size_t e = line.find_last_not_of(" \t\r");
+    return b == std::string::npos ? "" : line.substr(b, e - b + 1);
+}
+
+void mpdserver::setqueue(const std::vector<std::string> &uris) const
+{
+    mpc({"clear"});
+    if (uris.empty()) return;
+    std::vector<std::string> args = {"add"};
+    args.insert(args.end(), uris.begin(), uris.end());
+    mpc(args);
+}
+
+void mpdserver::kill9()
+{
+    if (pid <= 0) return;
+    kill(pid, SIGKILL);
+    waitchild(pid);
+    pid = 0;
+}
+
+void mpdserver::restart()
+{
+    stop();
+    /* The old server's connections may still hold the port for a moment. */
+    for (int attempt = 0; attempt < 50 && pid == 0; attempt++) {
+        if (!startonce()) {
+            stop();
+            sleepms(100);
+        }
+    }
+    if (pid == 0) throw std::runtime_error("mpdserver: mpd did not restart: " + log());
+    waitready();
+}
+
+void mpdserver::stop()
+{
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    for (int waited = 0; waited < 5000; waited += 10) {
+        int st;
+        pid_t r = waitpid(pid, &st, WNOHANG);
+        if (r == pid || (r < 0 && errno != EINTR)) {
+            pid = 0;
+            return;
+        }
+        sleepms(10);
+    }
+    kill(pid, SIGKILL);
+    waitchild(pid);
+    pid = 0;
+}
+
+std::string mpdserver::log() const
+{
+    return readfile(dir + "/log") + readfile(dir + "/mpd.out");
+}
+
+}

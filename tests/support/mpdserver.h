@@ -1,0 +1,97 @@
+/* A private MPD server for the tests: Debian's mpd run in the foreground on
+ * a free 127.0.0.1 port, with a null audio output and the generated test
+ * library (01-first 180 s, 02-second 300 s, 03-third 245 s, 04-fourth 29 s,
+ * 05-fifth 60 s).  The server is stopped by the destructor, so also when a
+ * test fails; if the test process dies the kernel kills it (parent-death
+ * signal of the thread that started it).
+ *
+ * mpc is the independent observer: mpdserver::mpc runs it against this
+ * server and returns what it printed. */
+#ifndef MELODECK_TESTS_MPDSERVER_H
+#define MELODECK_TESTS_MPDSERVER_H
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace testsupport {
+
+enum mpdmixer { MIXER_SOFTWARE, MIXER_NONE };
+
+struct mpdserveroptions {
+    /* password "secret@read,add,control,admin" and no default permissions */
+    bool password = false;
+    mpdmixer mixer = MIXER_SOFTWARE;
+    /* The queue after start, as song URIs; by default the five songs in
+       their file order, so that position i is the (i+1)th file. */
+    std::vector<std::string> queue = testsongs();
+
+    static std::vector<std::string> testsongs();
+};
+
+/* What a child process printed (stdout then stderr, in arrival order) and
+   its exit status (-1 when it did not exit normally). */
+struct runresult {
+    int status;
+    std::string out;
+};
+
+/* Run argv (argv[0] looked up in PATH) and wait for it. */
+runresult runprogram(const std::vector<std::string> &argv);
+
+class mpdserver {
+public:
+    explicit mpdserver(const mpdserveroptions &options = mpdserveroptions());
+    ~mpdserver();
+    mpdserver(const mpdserver &) = delete;
+    mpdserver &operator=(const mpdserver &) = delete;
+
+    int port() const { return serverport; }
+    /* "secret" with the password variant, empty otherwise. */
+    const std::string &password() const { return serverpassword; }
+    /* The value of the "connect" parameter that reaches this server. */
+    std::string connectvalue() const;
+    const std::string &folder() const { return dir; }
+    bool running() const { return pid > 0; }
+
+    /* mpc -h [secret@]127.0.0.1 -p PORT args...; its output.  A failing
+       mpc is a test failure unless status is given to receive its exit
+       status. */
+    std::string mpc(const std::vector<std::string> &args, int *status = nullptr) const;
+    /* The trimmed first line of mpc's output, for one-value queries such
+       as {"-f", "%position%", "current"}. */
+    std::string mpcline(const std::vector<std::string> &args) const;
+
+    /* Empty the queue and fill it with uris (one mpc call). */
+    void setqueue(const std::vector<std::string> &uris) const;
+
+    /* SIGKILL the server and reap it: every open connection is cut. */
+    void kill9();
+    /* Start again on the same port with the same configuration, database
+       updated and the queue of the options filled again. */
+    void restart();
+    /* SIGTERM, then SIGKILL after 5 s; reaped.  Done by the destructor. */
+    void stop();
+
+    /* The server's log file, for a failure message. */
+    std::string log() const;
+
+private:
+    void writeconfig();
+    bool startonce();
+    void waitready();
+
+    mpdserveroptions options;
+    std::string dir;
+    std::string serverpassword;
+    int serverport = 0;
+    pid_t pid = 0;
+};
+
+/* The test library, generated once per build folder and shared by every
+   server. */
+const std::string &testlibrary();
+
+}
+
+#endif
