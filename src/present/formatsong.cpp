@@ -50,10 +50,10 @@ void puttime(songwriter &out, int seconds)
     out.put(text);
 }
 
-void putnumber(songwriter &out, long long n)
+void putnumber(songwriter &out, int n)
 {
     fixedstr text;
-    stringformatter{text}("%lld", n);
+    stringformatter{text}("%d", n);
     out.put(text);
 }
 
