@@ -9,6 +9,8 @@
 #include "shell/state.h"
 
 #include <mpd/client.h>
+#include <pthread.h>
+#include <signal.h>
 
 namespace melodeck {
 
@@ -82,8 +84,22 @@ static void idlewait()
     droplock(processlock);
 }
 
+/* libmpdclient writes to its socket without MSG_NOSIGNAL: a second write
+   to a connection the server has reset would raise SIGPIPE, whose default
+   action ends the whole game.  Blocked in this thread alone, the write
+   fails with EPIPE and takes the ordinary error path; the game's own
+   signal handling stays as the game set it. */
+static void blocksigpipe()
+{
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, 0);
+}
+
 int mpdprocess(void *)
 {
+    blocksigpipe();
     bool announcesong = false;
     for (;;) {
         takelock(cmdlock);

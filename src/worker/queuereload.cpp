@@ -4,10 +4,16 @@
 #include "shell/state.h"
 
 #include <mpd/client.h>
+#include <string.h>
 
 namespace melodeck {
 
 enum { QUEUE_RESERVE_MAX = 1 << 16 };
+
+/* Positions per range listing: a long queue costs a handful of round
+   trips, and the run flag is still looked at often enough for deinit not
+   to wait on a long queue. */
+static const unsigned QUEUE_BATCH = 1000;
 
 static bool stoprequested()
 {
@@ -17,17 +23,70 @@ static bool stoprequested()
     return stop;
 }
 
+/* Nothing shows a song's modification date, and converting it is half of
+   the parsing: the C library's time-zone code looks at /etc/localtime for
+   every song unless TZ is set, and the game's environment is not ours to
+   set. */
+static bool skippedpair(const mpd_pair *pair)
+{
+    return strcmp(pair->name, "Last-Modified") == 0;
+}
+
+/* The songs of one range listing, appended to mpdqueue as they complete.
+   The number received, or -1 when the listing failed.  A listing that
+   starts past the queue's end is refused by the server with an argument
+   error: the queue shrank since the status, which is no fault. */
+static int recvbatch(mpd_connection *conn)
+{
+    int count = 0;
+    mpd_song *song = 0;
+    bool broken = false;
+    while (mpd_pair *pair = mpd_recv_pair(conn)) {
+        if (strcmp(pair->name, "file") == 0) {
+            if (song) {
+                mpdqueue.add(song);
+                count++;
+            }
+            song = mpd_song_begin(pair);
+            if (!song) broken = true;
+        } else if (song && !skippedpair(pair)) {
+            mpd_song_feed(song, pair);
+        }
+        mpd_return_pair(conn, pair);
+        if (broken) return -1;
+    }
+    if (mpd_connection_get_error(conn) != MPD_ERROR_SUCCESS) {
+        /* A reply cut off leaves its last song incomplete: not kept. */
+        if (song) mpd_song_free(song);
+        if (mpd_connection_get_error(conn) == MPD_ERROR_SERVER &&
+            mpd_connection_get_server_error(conn) == MPD_SERVER_ERROR_ARG && count == 0 &&
+            mpd_connection_clear_error(conn))
+            return 0;
+        return -1;
+    }
+    if (song) {
+        mpdqueue.add(song);
+        count++;
+    }
+    return count;
+}
+
 bool mpdqueuereload(mpd_connection *conn, unsigned length)
 {
     mpdqueueclear();
     /* Room for the whole queue at once; a length no real server reports
        (a broken peer's) only grows the array as entries really arrive. */
     mpdqueue.reserve(length < QUEUE_RESERVE_MAX ? (int)length : QUEUE_RESERVE_MAX);
-    for (unsigned pos = 0; pos < length; pos++) {
+    for (unsigned start = 0; start < length; start += QUEUE_BATCH) {
         if (stoprequested()) return true;
-        mpd_song *song = mpd_run_get_queue_song_pos(conn, pos);
-        if (!song) return false;
-        mpdqueue.add(song);
+        unsigned want = length - start < QUEUE_BATCH ? length - start : QUEUE_BATCH;
+        if (!mpd_send_list_queue_range_meta(conn, start, start + want)) return false;
+        int got = recvbatch(conn);
+        if (got < 0) return false;
+        /* Fewer songs than the status announced: another client shortened
+           the queue meanwhile.  Its version has moved on with it, so the
+           next refresh loads it again; until then what came stays. */
+        if ((unsigned)got < want) return true;
     }
     return true;
 }

@@ -7,9 +7,11 @@ struct mpd_connection;
 namespace melodeck {
 
 /* Empty mpdqueue and fill it with the length entries of the server's queue
-   in position order.  The caller holds queuelock.  Stops early, as a
-   success, when the thread is told to end; false when an entry could not be
-   fetched (the entries fetched so far stay). */
+   in position order, fetched in ranges.  The caller holds queuelock.  Stops
+   early, as a success, when the thread is told to end, and when the queue
+   turns out shorter (another client changed it: the next refresh sees a new
+   version).  False on a broken connection or an error reply; the entries
+   fetched so far stay. */
 bool mpdqueuereload(mpd_connection *conn, unsigned length);
 
 }
