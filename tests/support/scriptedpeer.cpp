@@ -1,0 +1,321 @@
+#include "scriptedpeer.h"
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <netinet/in.h>
+#include <poll.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace testsupport {
+
+namespace {
+
+enum { PEER_DEADLINE_MS = 20000 };
+
+void fatal(const char *what)
+{
+    perror(what);
+    abort();
+}
+
+void sendall(int fd, const std::string &text)
+{
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = send(fd, text.data() + done, text.size() - done, MSG_NOSIGNAL);
+        if (n <= 0) return; /* the client went away; its read will say so */
+        done += n;
+    }
+}
+
+bool matches(const std::string &line, const std::string &command)
+{
+    if (line.compare(0, command.size(), command) != 0) return false;
+    return line.size() == command.size() || line[command.size()] == ' ';
+}
+
+std::string defaultanswer(const std::string &line)
+{
+    if (line == "status") return scriptedpeer::statusreply();
+    return "OK\n";
+}
+
+bool endswith(const std::string &text, const std::string &end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+}
+
+scriptedpeer::scriptedpeer(const std::string &g) : greeting(g)
+{
+    if (pipe(wakepipe) != 0) fatal("scriptedpeer: pipe");
+    listenfd = socket(AF_INET, SOCK_STREAM, 0);
+    if (listenfd < 0) fatal("scriptedpeer: socket");
+    int on = 1;
+    setsockopt(listenfd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in addr = {};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = 0;
+    if (bind(listenfd, (sockaddr *)&addr, sizeof addr) != 0) fatal("scriptedpeer: bind");
+    if (listen(listenfd, 8) != 0) fatal("scriptedpeer: listen");
+    socklen_t len = sizeof addr;
+    if (getsockname(listenfd, (sockaddr *)&addr, &len) != 0) fatal("scriptedpeer: getsockname");
+    listenport = ntohs(addr.sin_port);
+    server = std::thread([this] { serve(); });
+}
+
+scriptedpeer::~scriptedpeer()
+{
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        stopping = true;
+        changed.notify_all();
+    }
+    if (write(wakepipe[1], "x", 1) != 1) perror("scriptedpeer: wake");
+    server.join();
+    close(listenfd);
+    close(wakepipe[0]);
+    close(wakepipe[1]);
+}
+
+std::string scriptedpeer::connectvalue() const
+{
+    return "127.0.0.1 " + std::to_string(listenport);
+}
+
+void scriptedpeer::addrule(const std::string &command, action what, const std::string &reply, int times,
+                           int gate)
+{
+    std::lock_guard<std::mutex> hold(lock);
+    rules.push_back(rule{command, what, reply, times, gate});
+}
+
+void scriptedpeer::answer(const std::string &command, const std::string &reply, int times)
+{
+    addrule(command, ANSWER, reply, times, -1);
+}
+
+void scriptedpeer::hang(const std::string &command, int times)
+{
+    addrule(command, HANG, "", times, -1);
+}
+
+void scriptedpeer::drop(const std::string &command, int times)
+{
+    addrule(command, DROP, "", times, -1);
+}
+
+int scriptedpeer::hold(const std::string &command, const std::string &reply, int times)
+{
+    int gate;
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        gate = (int)gates.size();
+        gates.emplace_back();
+    }
+    addrule(command, HOLD, reply, times, gate);
+    return gate;
+}
+
+bool scriptedpeer::waitheld(int gate) const
+{
+    std::unique_lock<std::mutex> hold(lock);
+    return changed.wait_for(hold, std::chrono::milliseconds(PEER_DEADLINE_MS),
+                            [&] { return gates.at(gate).held > 0; });
+}
+
+void scriptedpeer::release(int gate)
+{
+    std::lock_guard<std::mutex> hold(lock);
+    gates.at(gate).open = true;
+    changed.notify_all();
+}
+
+std::string scriptedpeer::statusreply(const std::string &fields)
+{
+    return "volume: 50\n"
+           "repeat: 0\n"
+           "random: 0\n"
+           "single: 0\n"
+           "consume: 0\n"
+           "playlist: 1\n"
+           "playlistlength: 0\n"
+           "mixrampdb: 0.000000\n"
+           "state: stop\n" +
+           fields + "OK\n";
+}
+
+peerlog scriptedpeer::log() const
+{
+    std::lock_guard<std::mutex> hold(lock);
+    return seen;
+}
+
+bool scriptedpeer::waitfor(const std::function<bool(const peerlog &)> &done) const
+{
+    std::unique_lock<std::mutex> hold(lock);
+    return changed.wait_for(hold, std::chrono::milliseconds(PEER_DEADLINE_MS), [&] { return done(seen); });
+}
+
+bool scriptedpeer::waitreceived(const std::string &line, size_t from) const
+{
+    return waitfor([&](const peerlog &log) {
+        for (size_t i = from; i < log.lines.size(); i++)
+            if (log.lines[i] == line) return true;
+        return false;
+    });
+}
+
+void scriptedpeer::record(const std::string &line)
+{
+    std::lock_guard<std::mutex> hold(lock);
+    seen.lines.push_back(line);
+    changed.notify_all();
+}
+
+bool scriptedpeer::findrule(const std::string &line, rule &found)
+{
+    std::lock_guard<std::mutex> hold(lock);
+    for (rule &r : rules) {
+        if (r.times == 0 || !matches(line, r.command)) continue;
+        if (r.times > 0) r.times--;
+        found = r;
+        return true;
+    }
+    return false;
+}
+
+bool scriptedpeer::holdat(int gate)
+{
+    std::unique_lock<std::mutex> hold(lock);
+    gates[gate].held++;
+    changed.notify_all();
+    changed.wait(hold, [&] { return gates[gate].open || stopping; });
+    return !stopping;
+}
+
+/* The answer to one command: false when the peer is stopping.  An empty
+   reply is no answer at all. */
+bool scriptedpeer::respond(const std::string &line, std::string &reply, bool &drop)
+{
+    drop = false;
+    rule r;
+    if (!findrule(line, r)) {
+        reply = defaultanswer(line);
+        return true;
+    }
+    switch (r.what) {
+    case ANSWER:
+        reply = r.reply;
+        break;
+    case HANG:
+        reply.clear();
+        break;
+    case DROP:
+        drop = true;
+        reply.clear();
+        break;
+    case HOLD:
+        if (!holdat(r.gate)) return false;
+        reply = r.reply.empty() ? defaultanswer(line) : r.reply;
+        break;
+    }
+    return true;
+}
+
+bool scriptedpeer::waitreadable(int fd)
+{
+    pollfd fds[2] = {{fd, POLLIN, 0}, {wakepipe[0], POLLIN, 0}};
+    for (;;) {
+        int n = poll(fds, 2, -1);
+        if (n < 0) continue;
+        if (fds[1].revents) return false;
+        if (fds[0].revents) return true;
+    }
+}
+
+void scriptedpeer::serve()
+{
+    while (waitreadable(listenfd)) {
+        int fd = accept(listenfd, nullptr, nullptr);
+        if (fd < 0) continue;
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            seen.accepted++;
+            changed.notify_all();
+        }
+        serveconnection(fd);
+        close(fd);
+        std::lock_guard<std::mutex> hold(lock);
+        seen.closed++;
+        changed.notify_all();
+        if (stopping) return;
+    }
+}
+
+void scriptedpeer::serveconnection(int fd)
+{
+    if (!greeting.empty()) sendall(fd, greeting);
+    std::string buffer;
+    bool inlist = false, listok = false;
+    std::vector<std::string> listed;
+    char chunk[4096];
+    while (waitreadable(fd)) {
+        ssize_t n = recv(fd, chunk, sizeof chunk, 0);
+        if (n <= 0) return;
+        buffer.append(chunk, n);
+        size_t end;
+        while ((end = buffer.find('\n')) != std::string::npos) {
+            std::string line = buffer.substr(0, end);
+            buffer.erase(0, end + 1);
+            record(line);
+            if (inlist && line != "command_list_end") {
+                listed.push_back(line);
+                continue;
+            }
+            if (line == "command_list_begin" || line == "command_list_ok_begin") {
+                inlist = true;
+                listok = line == "command_list_ok_begin";
+                listed.clear();
+                continue;
+            }
+            std::string out, reply;
+            bool drop = false;
+            if (inlist) {
+                inlist = false;
+                bool hang = false;
+                for (const std::string &cmd : listed) {
+                    if (!respond(cmd, reply, drop)) return;
+                    if (drop) return;
+                    if (reply.empty()) {
+                        hang = true;
+                        break;
+                    }
+                    if (reply.compare(0, 3, "ACK") == 0) {
+                        out += reply;
+                        break;
+                    }
+                    if (endswith(reply, "OK\n")) reply.resize(reply.size() - 3);
+                    out += reply;
+                    if (listok) out += "list_OK\n";
+                }
+                if (hang) {
+                    out.clear();
+                } else if (out.compare(0, 3, "ACK") != 0 && out.find("\nACK") == std::string::npos) {
+                    out += "OK\n";
+                }
+            } else {
+                if (!respond(line, out, drop)) return;
+                if (drop) return;
+            }
+            if (!out.empty()) sendall(fd, out);
+        }
+    }
+}
+
+}

@@ -1,0 +1,124 @@
+/* A scripted MPD-protocol peer on 127.0.0.1, for the fault cases a real
+ * server will not produce on demand.
+ *
+ * It listens on a free port from construction on and serves one connection
+ * at a time on its own thread, accepting the next when the previous one
+ * closed (so the plug-in can reconnect).  Each connection is greeted with
+ * the greeting ("OK MPD 0.23.0\n" unless given; an empty greeting is never
+ * sent, so the client waits for it until its time-out).  Every line
+ * received is recorded, in order, over all connections.
+ *
+ * Each line is answered by the first rule that matches it, rules being
+ * tried in the order they were added.  A rule matches a line that is its
+ * command text or begins with its command text and a blank ("play" matches
+ * "play" and "play 3", not "playlistinfo 3"; "play 3" matches only that).
+ * A rule given a number of times stops matching after that many lines.
+ * With no rule, the default answer: statusreply() for "status", and "OK\n"
+ * for everything else ("currentsong", "password", "playlistinfo N", ...).
+ * command_list_begin / command_list_ok_begin ... command_list_end are
+ * answered as MPD does, each listed command by its rule or default (an ACK
+ * ends the list).
+ *
+ * The destructor stops the thread (also one blocked in a hold) and joins
+ * it. */
+#ifndef MELODECK_TESTS_SCRIPTEDPEER_H
+#define MELODECK_TESTS_SCRIPTEDPEER_H
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace testsupport {
+
+/* What the peer has seen so far. */
+struct peerlog {
+    std::vector<std::string> lines; /* without the newline */
+    int accepted = 0;               /* connections accepted */
+    int closed = 0;                 /* connections ended, by either side */
+};
+
+class scriptedpeer {
+public:
+    enum { FOREVER = -1 };
+
+    explicit scriptedpeer(const std::string &greeting = "OK MPD 0.23.0\n");
+    ~scriptedpeer();
+    scriptedpeer(const scriptedpeer &) = delete;
+    scriptedpeer &operator=(const scriptedpeer &) = delete;
+
+    int port() const { return listenport; }
+    /* The value of the "connect" parameter that reaches this peer. */
+    std::string connectvalue() const;
+
+    /* Answer with reply, the whole text with its end ("OK\n",
+       "ACK [5@0] {play} some error\n", a status). */
+    void answer(const std::string &command, const std::string &reply, int times = FOREVER);
+    /* Never answer; keep reading. */
+    void hang(const std::string &command, int times = FOREVER);
+    /* Close the connection without answering. */
+    void drop(const std::string &command, int times = FOREVER);
+    /* Hold the answer (reply, or the default answer when empty) until
+       release(gate): the way to keep the client busy for as long as a test
+       needs.  Returns the gate. */
+    int hold(const std::string &command, const std::string &reply = "", int times = 1);
+    /* Waits until a line is held at the gate; false after the deadline. */
+    bool waitheld(int gate) const;
+    /* Lets every line held at the gate, and every later one, through. */
+    void release(int gate);
+
+    /* The default status: stopped, an empty queue of version 1, volume 50,
+       every mode off; fields ("name: value\n" lines) come after the
+       defaults and so override them. */
+    static std::string statusreply(const std::string &fields = "");
+
+    peerlog log() const;
+    std::vector<std::string> received() const { return log().lines; }
+    /* Waits until done(log) holds; false after the deadline (20 s). */
+    bool waitfor(const std::function<bool(const peerlog &)> &done) const;
+    /* Waits until a line equal to line is received at index from or later. */
+    bool waitreceived(const std::string &line, size_t from = 0) const;
+
+private:
+    enum action { ANSWER, HANG, DROP, HOLD };
+    struct rule {
+        std::string command;
+        action what;
+        std::string reply;
+        int times;
+        int gate;
+    };
+    struct gatestate {
+        int held = 0;
+        bool open = false;
+    };
+
+    void addrule(const std::string &command, action what, const std::string &reply, int times, int gate);
+    void serve();
+    void serveconnection(int fd);
+    bool respond(const std::string &line, std::string &reply, bool &drop);
+    bool findrule(const std::string &line, rule &found);
+    bool holdat(int gate);
+    bool waitreadable(int fd);
+    void record(const std::string &line);
+
+    std::string greeting;
+    int listenfd = -1;
+    int listenport = 0;
+    int wakepipe[2] = {-1, -1};
+
+    mutable std::mutex lock;
+    mutable std::condition_variable changed;
+    std::vector<rule> rules;
+    std::vector<gatestate> gates;
+    peerlog seen;
+    bool stopping = false;
+
+    std::thread server;
+};
+
+}
+
+#endif
