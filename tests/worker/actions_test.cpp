@@ -1,0 +1,244 @@
+/* The player actions against a real mpd, each checked with mpc.  The queue
+   holds the five test songs: 180, 300, 245, 29 and 60 s. */
+#include "observe.h"
+#include "support/mpdserver.h"
+#include "workerhost.h"
+
+#include <gtest/gtest.h>
+
+using testsupport::mpdserver;
+using namespace workertest;
+
+namespace {
+
+class actions : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(connectto(p, server)); }
+
+    /* Queue a crossfade of n seconds and wait until the server has it: every
+       command queued before it has then been executed or discarded. */
+    void settle(int n)
+    {
+        EXPECT_EQ(p.set("xfade", std::to_string(n)), 1);
+        EXPECT_TRUE(waituntil([&] { return crossfade(server) == n; }));
+    }
+
+    /* Play position pos and wait until a refresh stored it, so that the
+       cached status and song describe it. */
+    void playat(int pos)
+    {
+        EXPECT_EQ(p.set("play", std::to_string(pos)), 1);
+        EXPECT_TRUE(waituntil([&] {
+            return p.get("queue", "curpos") == std::to_string(pos) && p.get("play") == "1";
+        }));
+    }
+
+    bool serveris(const std::string &state, int pos)
+    {
+        return waituntil([&] { return playerstate(server) == state && songposition(server) == pos; });
+    }
+
+    mpdserver server;
+    pluginrun p;
+};
+
+}
+
+TEST_F(actions, playresumesorstartsataposition)
+{
+    EXPECT_EQ(p.set("play"), 1);
+    EXPECT_TRUE(serveris("playing", 0));
+    EXPECT_EQ(p.set("play", "3"), 1);
+    EXPECT_TRUE(serveris("playing", 3));
+}
+
+TEST_F(actions, pausetoggles)
+{
+    playat(1);
+    EXPECT_EQ(p.set("pause"), 1);
+    EXPECT_TRUE(serveris("paused", 1));
+    EXPECT_EQ(p.set("pause"), 1);
+    EXPECT_TRUE(serveris("playing", 1));
+}
+
+TEST_F(actions, prevandnext)
+{
+    playat(2);
+    EXPECT_EQ(p.set("next"), 1);
+    EXPECT_TRUE(serveris("playing", 3));
+    EXPECT_EQ(p.set("prev"), 1);
+    EXPECT_TRUE(serveris("playing", 2));
+}
+
+/* What was queued before the stop executed is never executed; the stop
+   itself and what ran before it are. */
+TEST_F(actions, stopdiscardswhatwaspending)
+{
+    playat(1);
+    {
+        /* the volume change waits for connlock, so everything after it is
+           pending when the stop runs */
+        holdconnlock hold;
+        EXPECT_EQ(p.set("vol", "30"), 1);
+        EXPECT_EQ(p.set("stop"), 1);
+        EXPECT_EQ(p.set("play", "3"), 1);
+        EXPECT_EQ(p.set("random", "1"), 1);
+        EXPECT_EQ(p.set("vol", "70"), 1);
+    }
+    /* the stop has discarded when it shows: only then is the marker safe */
+    EXPECT_TRUE(waituntil([&] { return p.get("stop") == "1"; }));
+    settle(9);
+    EXPECT_EQ(playerstate(server), "stopped");
+    EXPECT_EQ(volume(server), 30);
+    EXPECT_EQ(mode(server, "random"), "off");
+    EXPECT_EQ(p.get("vol"), "30");
+}
+
+/* A disconnect and a connect pending behind a stop are not discarded with
+   the rest: connstate keeps telling the truth about the connection. */
+TEST_F(actions, stopsparesdisconnectandconnect)
+{
+    mpdserver other;
+    size_t from = p.linecount();
+    {
+        holdconnlock hold;
+        EXPECT_EQ(p.set("vol", "30"), 1);
+        EXPECT_EQ(p.set("stop"), 1);
+        EXPECT_EQ(p.set("disconnect"), 1);
+        EXPECT_EQ(p.set("connect", other.connectvalue()), 1);
+    }
+    EXPECT_TRUE(p.waitline(line("successfully connected to mpd 127.0.0.1:" + std::to_string(other.port()))));
+    EXPECT_TRUE(waituntil(refreshed));
+    EXPECT_EQ(p.get("connect"), "1");
+    EXPECT_EQ(p.textsfrom(from)[0], line("disconnected from mpd"));
+    EXPECT_EQ(p.set("vol", "44"), 1);
+    EXPECT_TRUE(waituntil([&] { return volume(other) == 44; }));
+}
+
+/* The target second is the percentage of the song's total time as the
+   single-precision step makes it: 100 % of 180 s is 179.  The server is
+   paused right after the seek, so the elapsed time mpc reads is the
+   target. */
+TEST_F(actions, seeklandsonthepercentageofthesong)
+{
+    struct seekcase {
+        int pos;
+        const char *percent;
+        int second;
+    } cases[] = {
+        {1, "50", 150},  /* 300 s */
+        {2, "50", 122},  /* 245 s */
+        {0, "100", 179}, /* 180 s */
+        {1, "75abc", 225},
+    };
+    for (const seekcase &c : cases) {
+        SCOPED_TRACE(c.percent);
+        playat(c.pos);
+        {
+            holdconnlock hold;
+            EXPECT_EQ(p.set("seek", c.percent), 1);
+            EXPECT_EQ(p.set("pause"), 1);
+        }
+        EXPECT_TRUE(serveris("paused", c.pos));
+        EXPECT_EQ(elapsedseconds(server), c.second);
+    }
+}
+
+TEST_F(actions, seekwhilenotplayingdoesnothing)
+{
+    playat(1);
+    {
+        holdconnlock hold;
+        EXPECT_EQ(p.set("seek", "50"), 1);
+        EXPECT_EQ(p.set("pause"), 1);
+    }
+    EXPECT_TRUE(serveris("paused", 1));
+    EXPECT_TRUE(waituntil([&] { return p.get("pause") == "1"; }));
+    EXPECT_EQ(p.set("seek", "10"), 1);
+    settle(3);
+    EXPECT_EQ(playerstate(server), "paused");
+    EXPECT_EQ(elapsedseconds(server), 150);
+
+    EXPECT_EQ(p.set("stop"), 1);
+    EXPECT_TRUE(waituntil([&] { return p.get("stop") == "1"; }));
+    EXPECT_EQ(p.set("seek", "10"), 1);
+    settle(4);
+    EXPECT_EQ(playerstate(server), "stopped");
+}
+
+/* Each value differs from the one before, so that waiting for it shows
+   that its command was executed.  Numbers beyond the int range saturate
+   alike in the 32-bit and the 64-bit build. */
+TEST_F(actions, volumeisclamped)
+{
+    struct volcase {
+        const char *arg;
+        int sent;
+    } cases[] = {
+        {"37", 37}, {"150", 100}, {"-5", 0}, {"60", 60}, {"abc", 0}, {"4294967336", 100}, {"-4294967336", 0},
+    };
+    for (const volcase &c : cases) {
+        SCOPED_TRACE(c.arg);
+        EXPECT_EQ(p.set("vol", c.arg), 1);
+        EXPECT_TRUE(waituntil([&] { return volume(server) == c.sent; }));
+        EXPECT_TRUE(waituntil([&] { return p.get("vol") == std::to_string(c.sent); }));
+    }
+}
+
+TEST_F(actions, volumestepsstopatthebounds)
+{
+    EXPECT_EQ(p.set("vol", "98"), 1);
+    EXPECT_TRUE(waituntil([&] { return volume(server) == 98; }));
+    EXPECT_EQ(p.set("volp"), 1);
+    EXPECT_TRUE(waituntil([&] { return volume(server) == 100; }));
+    EXPECT_EQ(p.set("vol", "3"), 1);
+    EXPECT_TRUE(waituntil([&] { return volume(server) == 3; }));
+    EXPECT_EQ(p.set("volm"), 1);
+    EXPECT_TRUE(waituntil([&] { return volume(server) == 0; }));
+    EXPECT_EQ(p.set("volp"), 1);
+    EXPECT_TRUE(waituntil([&] { return volume(server) == 5; }));
+}
+
+TEST_F(actions, mutesavesandrestoresthevolume)
+{
+    EXPECT_EQ(p.set("vol", "40"), 1);
+    EXPECT_TRUE(waituntil([&] { return volume(server) == 40; }));
+    EXPECT_EQ(p.set("mute"), 1);
+    EXPECT_TRUE(waituntil([&] { return volume(server) == 0; }));
+    EXPECT_TRUE(waituntil([&] { return p.get("mute") == "1"; }));
+    EXPECT_EQ(p.set("mute"), 1);
+    EXPECT_TRUE(waituntil([&] { return volume(server) == 40; }));
+    EXPECT_TRUE(waituntil([&] { return p.get("mute") == "0"; }));
+}
+
+TEST_F(actions, crossfadeisclamped)
+{
+    struct fadecase {
+        const char *arg;
+        int sent;
+    } cases[] = {{"12", 12}, {"45", 30}, {"-3", 0}, {"30", 30}, {"29", 29}, {"x", 0}};
+    for (const fadecase &c : cases) {
+        SCOPED_TRACE(c.arg);
+        EXPECT_EQ(p.set("xfade", c.arg), 1);
+        EXPECT_TRUE(waituntil([&] { return crossfade(server) == c.sent; }));
+        EXPECT_TRUE(waituntil([&] { return p.get("xfade") == std::to_string(c.sent); }));
+    }
+}
+
+/* Any number but 0 turns a mode on; 0 and what is no number turn it off. */
+TEST_F(actions, modesfollowthenumber)
+{
+    struct modecase {
+        const char *arg;
+        const char *shown;
+    } cases[] = {{"2", "on"}, {"0", "off"}, {"1", "on"}, {"abc", "off"}, {"-7", "on"}};
+    for (const char *name : {"consume", "random", "repeat", "single"}) {
+        for (const modecase &c : cases) {
+            SCOPED_TRACE(std::string(name) + " " + c.arg);
+            EXPECT_EQ(p.set(name, c.arg), 1);
+            EXPECT_TRUE(waituntil([&] { return mode(server, name) == c.shown; }));
+            std::string stored = std::string(c.shown) == "on" ? "1" : "0";
+            EXPECT_TRUE(waituntil([&] { return p.get(name) == stored; }));
+        }
+    }
+}
