@@ -1,0 +1,254 @@
+/* "connect": the value's blank-separated host, port and password, checked
+   by where the plug-in went (the outcome line names the host and port it
+   used) and by what the server then did for it. */
+#include "paramhost.h"
+
+#include "support/scriptedpeer.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace paramtest;
+using testsupport::mpdserveroptions;
+
+namespace {
+
+mpdserveroptions withpassword()
+{
+    mpdserveroptions o;
+    o.password = true;
+    return o;
+}
+
+/* A loopback port bound and not listening: a connect to it is refused at
+   once, and nothing else can take it while the test runs. */
+class refusingport {
+public:
+    refusingport()
+    {
+        fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        struct sockaddr_in a = {};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (fd < 0 || bind(fd, (struct sockaddr *)&a, sizeof a) != 0 ||
+            getsockname(fd, (struct sockaddr *)&a, &len) != 0)
+            ADD_FAILURE() << "no port to refuse on";
+        number = ntohs(a.sin_port);
+    }
+    ~refusingport()
+    {
+        if (fd >= 0) close(fd);
+    }
+    int port() const { return number; }
+
+private:
+    int fd = -1;
+    int number = 0;
+};
+
+class connectparsing : public paramhost {
+protected:
+    explicit connectparsing(const mpdserveroptions &options = mpdserveroptions()) : paramhost(options) {}
+
+    /* "connect" accepted without a reply of its own; then the first line
+       the processing thread printed about the server. */
+    std::string outcome(const std::string &value)
+    {
+        size_t from = host.linecount();
+        setoutcome r = set("connect", value);
+        EXPECT_EQ(r.result, 1);
+        for (const printed &l : r.lines) EXPECT_TRUE(l.safe) << l.text;
+        if (!host.waitline(" mpd ", from)) return "(no outcome)";
+        std::vector<testsupport::consoleline> all = host.lines();
+        for (size_t i = from; i < all.size(); i++)
+            if (all[i].text.find(" mpd ") != std::string::npos) return all[i].text;
+        return "";
+    }
+
+    std::string port() const { return std::to_string(server.port()); }
+
+    /* The plug-in drives this server: a play reaches it. */
+    void drivesserver()
+    {
+        ASSERT_TRUE(waitanswer("connect", "", "1")) << host.transcript();
+        ASSERT_EQ(host.setparam("play", "2"), 1);
+        EXPECT_TRUE(waituntil([&] { return mpcstate(server) == "playing" && mpcposition(server) == 2; }))
+            << host.transcript();
+    }
+};
+
+class connectwithpassword : public connectparsing {
+protected:
+    connectwithpassword() : connectparsing(withpassword()) {}
+};
+
+/* Nothing may listen on 6600 here, or something may: either way the line
+   names the default address. */
+bool defaultaddress(const std::string &line)
+{
+    return line == "melodeck: successfully connected to mpd 127.0.0.1:6600" ||
+           line.rfind("melodeck: connection to mpd 127.0.0.1:6600 failed (", 0) == 0;
+}
+
+}
+
+TEST_F(connectparsing, noneorblanksusethedefaults)
+{
+    for (const char *value : {"", " ", "     "}) {
+        std::string line = outcome(value);
+        EXPECT_TRUE(defaultaddress(line)) << "'" << value << "': " << line;
+        if (answer("connect") == "1") disconnect();
+        EXPECT_TRUE(waituntil([&] { return get("disconnect").answer == "1"; }));
+    }
+}
+
+TEST_F(connectparsing, onetokenisthehost)
+{
+    for (const char *value : {"127.0.0.1", "  127.0.0.1  "}) {
+        std::string line = outcome(value);
+        EXPECT_TRUE(defaultaddress(line)) << "'" << value << "': " << line;
+        if (answer("connect") == "1") disconnect();
+        EXPECT_TRUE(waituntil([&] { return get("disconnect").answer == "1"; }));
+    }
+}
+
+TEST_F(connectparsing, twotokensarehostandport)
+{
+    EXPECT_EQ(outcome("127.0.0.1 " + port()), "melodeck: successfully connected to mpd 127.0.0.1:" + port());
+    drivesserver();
+}
+
+TEST_F(connectparsing, runsofblanksseparateonce)
+{
+    EXPECT_EQ(outcome("   127.0.0.1    " + port() + "   "),
+              "melodeck: successfully connected to mpd 127.0.0.1:" + port());
+    drivesserver();
+}
+
+/* The port is the leading number of its token, the rest ignored. */
+TEST_F(connectparsing, textafterthedigitsisignored)
+{
+    EXPECT_EQ(outcome("127.0.0.1 " + port() + "xyz"), "melodeck: successfully connected to mpd 127.0.0.1:" + port());
+    drivesserver();
+}
+
+/* A port with no digits is 0, which the client library reads as "its
+   default port, or MPD_PORT": pointed at a port that refuses, so that the
+   connect fails here whatever runs on 6600. */
+TEST_F(connectparsing, nonnumericportiszero)
+{
+    refusingport refusing;
+    const char *before = getenv("MPD_PORT");
+    std::string saved = before ? before : "";
+    setenv("MPD_PORT", std::to_string(refusing.port()).c_str(), 1);
+    std::string line = outcome("127.0.0.1 abc");
+    if (before)
+        setenv("MPD_PORT", saved.c_str(), 1);
+    else
+        unsetenv("MPD_PORT");
+    EXPECT_EQ(line.rfind("melodeck: connection to mpd 127.0.0.1:0 failed (", 0), 0u) << line;
+    EXPECT_EQ(answer("disconnect"), "1");
+}
+
+/* Ports past the int range read as the largest int in every build, not
+   as what is left of them in a 32-bit long. */
+TEST_F(connectparsing, portsbeyondtheintrangesaturate)
+{
+    struct portcase {
+        const char *token;
+        const char *shown;
+    } cases[] = {{"4294967296", "2147483647"},
+                 {"4294967297", "2147483647"},
+                 {"99999999999999999999", "2147483647"},
+                 {"-4294967296", "-2147483648"},
+                 {"-1", "-1"}};
+    for (const portcase &c : cases) {
+        std::string line = outcome(std::string("127.0.0.1 ") + c.token);
+        EXPECT_EQ(line.rfind(std::string("melodeck: connection to mpd 127.0.0.1:") + c.shown + " failed (", 0), 0u)
+            << c.token << ": " << line;
+        EXPECT_TRUE(waituntil([&] { return get("disconnect").answer == "1"; }));
+    }
+}
+
+TEST_F(connectwithpassword, thethirdtokenisthepassword)
+{
+    EXPECT_EQ(outcome("127.0.0.1 " + port() + " secret"), "melodeck: successfully connected to mpd 127.0.0.1:" + port());
+    drivesserver();
+}
+
+TEST_F(connectwithpassword, awrongpasswordisrefused)
+{
+    std::string line = outcome("127.0.0.1 " + port() + " wrong");
+    EXPECT_EQ(line.rfind("melodeck: connection to mpd 127.0.0.1:" + port() + " failed (", 0), 0u) << line;
+    EXPECT_NE(line.find("password"), std::string::npos) << line;
+    EXPECT_EQ(answer("disconnect"), "1");
+}
+
+/* With two tokens no password is sent: this server lets the client in
+   and then refuses it everything. */
+TEST_F(connectwithpassword, twotokenssendnopassword)
+{
+    size_t from = host.linecount();
+    EXPECT_EQ(outcome("127.0.0.1 " + port()), "melodeck: successfully connected to mpd 127.0.0.1:" + port());
+    ASSERT_TRUE(host.waitline("disconnected from mpd", from)) << host.transcript();
+    EXPECT_TRUE(host.hasline("mpd command error (cmd: 17) (", from)) << host.transcript();
+}
+
+TEST_F(connectwithpassword, tokensafterthethirdareignored)
+{
+    EXPECT_EQ(outcome("127.0.0.1 " + port() + " secret 6600 other"),
+              "melodeck: successfully connected to mpd 127.0.0.1:" + port());
+    drivesserver();
+}
+
+TEST_F(connectwithpassword, athousandtokens)
+{
+    std::string value = "127.0.0.1 " + port() + " secret";
+    for (int i = 4; i <= 1000; i++) value += " t" + std::to_string(i);
+    EXPECT_EQ(outcome(value), "melodeck: successfully connected to mpd 127.0.0.1:" + port());
+    drivesserver();
+}
+
+/* The password is cut like every setting, and refused as any wrong one. */
+TEST_F(connectwithpassword, aten_thousandbytepassword)
+{
+    std::string line = outcome("127.0.0.1 " + port() + " " + std::string(10000, 'p'));
+    EXPECT_EQ(line.rfind("melodeck: connection to mpd 127.0.0.1:" + port() + " failed (", 0), 0u) << line;
+    EXPECT_EQ(answer("disconnect"), "1");
+    EXPECT_EQ(outcome(server.connectvalue()), "melodeck: successfully connected to mpd 127.0.0.1:" + port());
+    drivesserver();
+}
+
+/* While the connect is under way a second one is refused, and the player
+   requests with it. */
+TEST(connectpending, refusedwhileconnecting)
+{
+    testsupport::scriptedpeer peer;
+    int gate = peer.hold("password");
+    testsupport::testhost host;
+    ASSERT_NE(host.init(), nullptr);
+    ASSERT_EQ(host.setparam("connect", (peer.connectvalue() + " pw").c_str()), 1);
+    ASSERT_TRUE(peer.waitheld(gate));
+
+    size_t from = host.linecount();
+    EXPECT_EQ(host.setparam("connect", peer.connectvalue().c_str()), 0);
+    EXPECT_EQ(host.setparam("play", ""), 0);
+    EXPECT_EQ(host.getparam("connect"), "0");
+    EXPECT_EQ(host.getparam("disconnect"), "0");
+    std::vector<testsupport::consoleline> lines = host.lines();
+    ASSERT_EQ(lines.size(), from + 2);
+    EXPECT_EQ(lines[from].text, "melodeck: error: already connecting ...");
+    EXPECT_EQ(lines[from].type, melodeck::MSG_ERROR);
+    EXPECT_FALSE(lines[from].safe);
+    EXPECT_EQ(lines[from + 1].text, "melodeck: error: not connected");
+
+    peer.release(gate);
+    EXPECT_TRUE(host.waitline("successfully connected to mpd 127.0.0.1:" + std::to_string(peer.port())));
+    EXPECT_EQ(peer.log().accepted, 1);
+}
