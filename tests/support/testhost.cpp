@@ -1,5 +1,7 @@
 #include "testhost.h"
 
+#include "sdlshim.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -135,6 +137,13 @@ testhost::testhost(const std::string &p) : path(p)
 {
     if (current) ADD_FAILURE() << "two testhosts at once";
     current = this;
+    {
+        std::lock_guard<std::mutex> hold(capturelock);
+        capturedlines.clear();
+        resultcount = 0;
+        lastresult.clear();
+    }
+    sdlreset();
     load();
 }
 

@@ -34,7 +34,8 @@ enum { TESTHOST_DEADLINE_MS = 20000 };
 
 class testhost {
 public:
-    /* Loads the object (a failure is a test failure); init is not called. */
+    /* Loads the object (a failure is a test failure); init is not called.
+       Starts with no lines, no results and the SDL shims reset. */
     explicit testhost(const std::string &path = MELODECK_PLUGIN_PATH);
     /* deinit if running, then unload. */
     ~testhost();
