@@ -1,0 +1,126 @@
+/* The full command queue: the processing thread is held in the first
+   refresh of a connection to the scripted peer, so nothing is pending and
+   nothing is taken until the test lets the refresh through. */
+#include "support/scriptedpeer.h"
+#include "support/testhost.h"
+
+#include "hostapi.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using testsupport::peerlog;
+
+namespace {
+
+enum { LIMIT = 32 };
+
+class fullqueue : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        gate = peer.hold("status");
+        ASSERT_NE(host.init(), nullptr);
+        ASSERT_EQ(host.setparam("connect", peer.connectvalue().c_str()), 1);
+        ASSERT_TRUE(peer.waitheld(gate));
+    }
+
+    void TearDown() override { peer.release(gate); }
+
+    void queuenext(int n)
+    {
+        for (int i = 0; i < n; i++) ASSERT_EQ(host.setparam("next", ""), 1) << i;
+    }
+
+    bool nextsreceived(int n)
+    {
+        return peer.waitfor([n](const peerlog &log) {
+            return std::count(log.lines.begin(), log.lines.end(), "next") == n;
+        });
+    }
+
+    int nextcount() const
+    {
+        std::vector<std::string> lines = peer.received();
+        return (int)std::count(lines.begin(), lines.end(), "next");
+    }
+
+    testsupport::scriptedpeer peer;
+    testsupport::testhost host;
+    int gate = 0;
+};
+
+}
+
+TEST_F(fullqueue, thethirtythirdcommandisrefusedsilently)
+{
+    queuenext(LIMIT);
+    size_t from = host.linecount();
+    EXPECT_EQ(host.setparam("next", ""), 0);
+    EXPECT_EQ(host.setparam("vol", "40"), 0);
+    EXPECT_EQ(host.setparam("play", "1"), 0);
+    EXPECT_EQ(host.linecount(), from);
+    /* What needs no command still works. */
+    EXPECT_EQ(host.getparam("connect"), "1");
+    EXPECT_EQ(host.setparam("queue", "length"), 1);
+    EXPECT_EQ(host.lines().back().text, "melodeck: 0");
+
+    peer.release(gate);
+    /* The 32 accepted ones all ran, the refused ones never. */
+    EXPECT_TRUE(nextsreceived(LIMIT)) << host.transcript();
+    EXPECT_TRUE(peer.waitfor([](const peerlog &log) {
+        return std::count(log.lines.begin(), log.lines.end(), "status") == LIMIT + 1;
+    }));
+    EXPECT_EQ(nextcount(), LIMIT);
+    std::vector<std::string> received = peer.received();
+    EXPECT_EQ(std::count(received.begin(), received.end(), "setvol 40"), 0);
+    EXPECT_EQ(host.setparam("next", ""), 1);
+    EXPECT_TRUE(nextsreceived(LIMIT + 1));
+}
+
+/* A disconnect the queue cannot take leaves the plug-in connected: it is
+   not left disconnecting with the connection still open. */
+TEST_F(fullqueue, arefuseddisconnectstaysconnected)
+{
+    queuenext(LIMIT);
+    size_t from = host.linecount();
+    EXPECT_EQ(host.setparam("disconnect", ""), 0);
+    EXPECT_EQ(host.getparam("connect"), "1");
+    EXPECT_EQ(host.getparam("disconnect"), "0");
+    /* Still connected, so refused by the queue and not for the state. */
+    EXPECT_EQ(host.setparam("next", ""), 0);
+    EXPECT_EQ(host.linecount(), from);
+
+    peer.release(gate);
+    EXPECT_TRUE(nextsreceived(LIMIT));
+    EXPECT_EQ(host.getparam("connect"), "1");
+    EXPECT_EQ(host.setparam("disconnect", ""), 1);
+    EXPECT_TRUE(host.waitline("disconnected from mpd", from));
+    EXPECT_TRUE(peer.waitfor([](const peerlog &log) { return log.closed == 1; }));
+}
+
+/* A connect the queue cannot take leaves the disconnect on its way and no
+   connect pending: a second try is refused the same way, not as "already
+   connecting", and the disconnect then ends in the disconnected state. */
+TEST_F(fullqueue, arefusedconnectchangesnothing)
+{
+    queuenext(LIMIT - 1);
+    ASSERT_EQ(host.setparam("disconnect", ""), 1);
+    size_t from = host.linecount();
+    EXPECT_EQ(host.setparam("connect", "127.0.0.1 1 pw"), 0);
+    EXPECT_EQ(host.setparam("connect", "127.0.0.1 1 pw"), 0);
+    EXPECT_EQ(host.linecount(), from);
+    EXPECT_EQ(host.getparam("connect"), "0");
+    EXPECT_EQ(host.getparam("disconnect"), "0");
+
+    peer.release(gate);
+    EXPECT_TRUE(host.waitline("disconnected from mpd", from));
+    EXPECT_TRUE(peer.waitfor([](const peerlog &log) { return log.closed == 1; }));
+    EXPECT_EQ(host.getparam("disconnect"), "1");
+    EXPECT_FALSE(host.hasline("127.0.0.1:1 ", from)) << host.transcript();
+
+    EXPECT_EQ(host.setparam("connect", peer.connectvalue().c_str()), 1);
+    EXPECT_TRUE(host.waitline("successfully connected to mpd 127.0.0.1:" + std::to_string(peer.port()), from));
+    EXPECT_EQ(peer.log().accepted, 2);
+}

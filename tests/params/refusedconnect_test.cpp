@@ -1,0 +1,109 @@
+/* A connect that the full queue refuses keeps the settings it found: the
+   host, port and password of the last accepted connect stay, since no
+   connect is pending that would read new ones.  From the inside, with no
+   processing thread: the queue is filled by hand. */
+#include "params/params.h"
+#include "shell/locks.h"
+#include "shell/state.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL/SDL_mutex.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+using namespace melodeck;
+
+namespace {
+
+std::vector<std::string> printedlines;
+
+void conprint(int, const char *, ...)
+{
+    printedlines.push_back("line");
+}
+
+pluginhost record = {nullptr, conprint, conprint, {}, nullptr};
+
+class refusedconnect : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (SDL_mutex **lock : {&cmdlock, &connlock, &queuelock, &processlock}) *lock = SDL_CreateMutex();
+        shouldprocess = SDL_CreateCond();
+        plughost = &record;
+        printedlines.clear();
+        fixedstrcopy(connection.host, "127.0.0.2");
+        connection.port = 4242;
+        fixedstrcopy(connection.password, "old");
+        for (int i = 0; i < MPDCMD_LIMIT; i++) {
+            mpdcommand *cmd = new mpdcommand;
+            cmd->create(MPDCMD_NEXT, "");
+            mpdcommands.add(cmd);
+        }
+    }
+
+    void TearDown() override
+    {
+        while (!mpdcommands.empty()) delete mpdcommands.pop();
+        connection.reset();
+        SDL_DestroyCond(shouldprocess);
+        shouldprocess = 0;
+        for (SDL_mutex **lock : {&cmdlock, &connlock, &queuelock, &processlock}) {
+            SDL_DestroyMutex(*lock);
+            *lock = 0;
+        }
+        plughost = 0;
+    }
+
+    void expectunchanged(int state)
+    {
+        EXPECT_STREQ(connection.host, "127.0.0.2");
+        EXPECT_EQ(connection.port, 4242);
+        EXPECT_STREQ(connection.password, "old");
+        EXPECT_EQ(connection.connstate, state);
+        EXPECT_EQ(mpdcommands.length(), (int)MPDCMD_LIMIT);
+        EXPECT_TRUE(printedlines.empty());
+    }
+};
+
+}
+
+TEST_F(refusedconnect, fromdisconnected)
+{
+    connection.connstate = MPDCONN_DISCONNECTED;
+    EXPECT_EQ(setparam("connect", "127.0.0.1 6601 new"), 0);
+    expectunchanged(MPDCONN_DISCONNECTED);
+    EXPECT_EQ(setparam("connect", ""), 0);
+    expectunchanged(MPDCONN_DISCONNECTED);
+}
+
+TEST_F(refusedconnect, fromdisconnecting)
+{
+    connection.connstate = MPDCONN_DISCONNECTING;
+    EXPECT_EQ(setparam("connect", "127.0.0.1 6601 new"), 0);
+    expectunchanged(MPDCONN_DISCONNECTING);
+}
+
+TEST_F(refusedconnect, disconnectfromconnected)
+{
+    connection.connstate = MPDCONN_CONNECTED;
+    EXPECT_EQ(setparam("disconnect", ""), 0);
+    expectunchanged(MPDCONN_CONNECTED);
+}
+
+/* With room for one more the same connect is taken, settings and all. */
+TEST_F(refusedconnect, acceptedwithroom)
+{
+    delete mpdcommands.pop();
+    connection.connstate = MPDCONN_DISCONNECTED;
+    EXPECT_EQ(setparam("connect", "127.0.0.1 6601 new"), 1);
+    EXPECT_STREQ(connection.host, "127.0.0.1");
+    EXPECT_EQ(connection.port, 6601);
+    EXPECT_STREQ(connection.password, "new");
+    EXPECT_EQ(connection.connstate, MPDCONN_CONNECTING);
+    EXPECT_EQ(mpdcommands.length(), (int)MPDCMD_LIMIT);
+    EXPECT_EQ(mpdcommands[MPDCMD_LIMIT - 1]->code, MPDCMD_CONNECT);
+}
