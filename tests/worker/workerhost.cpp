@@ -129,6 +129,12 @@ pluginrun::pluginrun()
 pluginrun::~pluginrun()
 {
     stop();
+    if (::testing::Test::HasFailure()) {
+        fprintf(stderr, "--- plug-in console ---\n");
+        for (const hostline &l : lines())
+            fprintf(stderr, "%s %d %s\n", l.safe ? "safe" : "host", l.type, l.text.c_str());
+        fprintf(stderr, "--- end of plug-in console ---\n");
+    }
 }
 
 void pluginrun::stop()

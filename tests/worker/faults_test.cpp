@@ -1,0 +1,293 @@
+/* Faults a real server does not produce on demand, and the exact protocol
+   lines the actions send, against the scripted peer. */
+#include "support/scriptedpeer.h"
+#include "workerhost.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using testsupport::scriptedpeer;
+using namespace workertest;
+
+namespace {
+
+/* count queue entries from position first, each of seconds s, as
+   "playlistinfo" lists them. */
+std::string songs(int first, int count, int seconds = 180)
+{
+    std::string out;
+    for (int i = first; i < first + count; i++) {
+        out += "file: song" + std::to_string(i) + ".flac\n";
+        out += "Last-Modified: 2026-01-02T03:04:05Z\n";
+        out += "Time: " + std::to_string(seconds) + "\n";
+        out += "duration: " + std::to_string(seconds) + ".000\n";
+        out += "Title: title " + std::to_string(i) + "\n";
+        out += "Pos: " + std::to_string(i) + "\n";
+        out += "Id: " + std::to_string(i + 1) + "\n";
+    }
+    return out;
+}
+
+/* A status of a queue of length entries at version version, playing
+   position pos of a song of seconds s when pos is not negative. */
+std::string status(int version, int length, int pos = -1, int seconds = 180)
+{
+    std::string f = "playlist: " + std::to_string(version) + "\nplaylistlength: " + std::to_string(length) + "\n";
+    if (pos >= 0)
+        f += "state: play\nsong: " + std::to_string(pos) + "\nsongid: " + std::to_string(pos + 1) +
+             "\ntime: 0:" + std::to_string(seconds) + "\nelapsed: 0.000\nduration: " + std::to_string(seconds) +
+             ".000\n";
+    return scriptedpeer::statusreply(f);
+}
+
+std::string errorline(int code, const std::string &text)
+{
+    return line("mpd command error (cmd: " + std::to_string(code) + ") (" + text + ")");
+}
+
+/* Connect to the peer and wait for the first refresh. */
+bool connectpeer(pluginrun &p, const scriptedpeer &peer)
+{
+    EXPECT_EQ(p.set("connect", peer.connectvalue()), 1);
+    bool ok = p.waitline(line("successfully connected to mpd 127.0.0.1:" + std::to_string(peer.port()))) &&
+              waituntil(refreshed);
+    EXPECT_TRUE(ok);
+    return ok;
+}
+
+/* The lines received from index from on that are not the polling. */
+std::vector<std::string> commandssince(const scriptedpeer &peer, size_t from)
+{
+    std::vector<std::string> all = peer.received(), out;
+    for (size_t i = from; i < all.size(); i++)
+        if (all[i] != "status" && all[i] != "currentsong" && all[i].rfind("playlistinfo", 0) != 0)
+            out.push_back(all[i]);
+    return out;
+}
+
+}
+
+/* Each request as libmpdclient puts it on the wire.  The peer plays song
+   position 2 of 180 s (the current song's position comes from
+   "currentsong"), so the seeks land in it; a marker command after each
+   shows that nothing else was sent. */
+TEST(protocol, actionssendtheirexactlines)
+{
+    scriptedpeer peer;
+    peer.answer("status", status(1, 5, 2));
+    peer.answer("currentsong", songs(2, 1) + "OK\n");
+    peer.answer("playlistinfo", songs(0, 5) + "OK\n");
+    pluginrun p;
+    ASSERT_TRUE(connectpeer(p, peer));
+    struct sent {
+        const char *name;
+        const char *value;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"play", "", {"play"}},
+        {"play", "3", {"play \"3\""}},
+        {"pause", "", {"pause"}},
+        {"stop", "", {"stop"}},
+        {"prev", "", {"previous"}},
+        {"next", "", {"next"}},
+        {"seek", "100", {"seek \"2\" \"179\""}},
+        {"seek", "50", {"seek \"2\" \"89\""}}, /* 1.8 in single precision is a little less */
+        {"seek", "250", {"seek \"2\" \"179\""}},
+        {"seek", "-10", {"seek \"2\" \"0\""}},
+        {"vol", "150", {"setvol \"100\""}},
+        {"vol", "-5", {"setvol \"0\""}},
+        {"vol", "abc", {"setvol \"0\""}},
+        {"vol", "4294967336", {"setvol \"100\""}},
+        {"xfade", "45", {"crossfade \"30\""}},
+        {"xfade", "-3", {"crossfade \"0\""}},
+        {"consume", "2", {"consume \"1\""}},
+        {"random", "0", {"random \"0\""}},
+        {"repeat", "x", {"repeat \"0\""}},
+        {"single", "1", {"single \"1\""}},
+    };
+    for (const sent &c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.value);
+        size_t from = peer.received().size();
+        EXPECT_EQ(p.set(c.name, c.value), 1);
+        /* the refresh after the command: a stop has discarded by then, so
+           the marker queued next is not lost */
+        ASSERT_TRUE(peer.waitreceived(c.lines[0], from));
+        ASSERT_TRUE(peer.waitfor([&](const testsupport::peerlog &l) {
+            auto at = std::find(l.lines.begin() + from, l.lines.end(), c.lines[0]);
+            return std::find(at, l.lines.end(), "status") != l.lines.end();
+        }));
+        EXPECT_EQ(p.set("random", "1"), 1); /* the marker */
+        EXPECT_TRUE(peer.waitreceived("random \"1\"", from));
+        std::vector<std::string> expected = c.lines;
+        expected.push_back("random \"1\"");
+        EXPECT_EQ(commandssince(peer, from), expected);
+    }
+}
+
+/* Seek sends nothing while paused, and nothing while the server plays but
+   names no current song (the status and the song come from two requests). */
+TEST(protocol, seekwithoutaplayingsongsendsnothing)
+{
+    struct seekcase {
+        std::string state;
+        std::string current;
+    } cases[] = {
+        {scriptedpeer::statusreply("playlist: 1\nplaylistlength: 5\nstate: pause\nsong: 1\nsongid: 2\ntime: 7:300\n"),
+         songs(1, 1, 300) + "OK\n"},
+        {status(1, 5, 1, 300), "OK\n"},
+    };
+    for (const seekcase &c : cases) {
+        scriptedpeer peer;
+        peer.answer("status", c.state);
+        peer.answer("currentsong", c.current);
+        pluginrun p;
+        ASSERT_TRUE(connectpeer(p, peer));
+        size_t from = peer.received().size();
+        EXPECT_EQ(p.set("seek", "50"), 1);
+        EXPECT_EQ(p.set("random", "1"), 1);
+        EXPECT_TRUE(peer.waitreceived("random \"1\"", from));
+        EXPECT_EQ(commandssince(peer, from), std::vector<std::string>{"random \"1\""});
+        EXPECT_EQ(p.count(line("disconnected from mpd")), 0);
+    }
+}
+
+TEST(faults, errorreplytoplaydisconnects)
+{
+    scriptedpeer peer;
+    peer.answer("play", "ACK [50@0] {play} the player jammed\n");
+    pluginrun p;
+    ASSERT_TRUE(connectpeer(p, peer));
+    size_t from = p.linecount();
+    EXPECT_EQ(p.set("play"), 1);
+    EXPECT_TRUE(p.waitline(line("disconnected from mpd")));
+    EXPECT_EQ(p.textsfrom(from),
+              (std::vector<std::string>{errorline(2, "the player jammed"), line("disconnected from mpd")}));
+    EXPECT_EQ(p.get("disconnect"), "1");
+    EXPECT_TRUE(peer.waitfor([](const testsupport::peerlog &l) { return l.closed == 1; }));
+}
+
+/* An answer that never comes holds the processing thread until the
+   library's time-out, never the game's thread: its calls return while the
+   request is still unanswered (no error line yet), and the volume they see
+   is the one asked for. */
+TEST(faults, unansweredrequestleavesthegamethreadfree)
+{
+    scriptedpeer peer;
+    peer.hang("setvol");
+    pluginrun p;
+    ASSERT_TRUE(connectpeer(p, peer));
+    EXPECT_EQ(p.set("vol", "30"), 1);
+    ASSERT_TRUE(peer.waitreceived("setvol \"30\""));
+    EXPECT_EQ(p.get("vol"), "30");
+    EXPECT_EQ(p.set("vol"), 1);
+    EXPECT_EQ(p.get("connect"), "1");
+    EXPECT_EQ(p.set("cpfmt", "%T"), 1);
+    EXPECT_EQ(p.get("queue", "busy"), "0");
+    EXPECT_EQ(p.set("next"), 1);
+    EXPECT_EQ(p.count(errorline(10, "Timeout")), 0);
+
+    EXPECT_TRUE(p.waitline(line("disconnected from mpd")));
+    EXPECT_EQ(p.count(errorline(10, "Timeout")), 1);
+    /* the "next" queued meanwhile went with the connection */
+    for (const std::string &l : peer.received()) EXPECT_NE(l, "next");
+}
+
+/* The connection breaks between two range listings of a reload: the
+   refresh fails with code 17 and the player is disconnected. */
+TEST(faults, connectioncutduringqueuereload)
+{
+    scriptedpeer peer;
+    peer.answer("status", status(1, 1500));
+    peer.answer("playlistinfo \"0:1000\"", songs(0, 1000) + "OK\n");
+    peer.drop("playlistinfo \"1000:1500\"");
+    pluginrun p;
+    EXPECT_EQ(p.set("connect", peer.connectvalue()), 1);
+    EXPECT_TRUE(p.waitline(line("disconnected from mpd")));
+    std::vector<std::string> texts = p.textsfrom(0);
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[1], errorline(17, "Connection closed by the server"));
+    EXPECT_EQ(p.get("disconnect"), "1");
+    std::vector<std::string> sent = peer.received();
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "playlistinfo \"0:1000\""), 1);
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "playlistinfo \"1000:1500\""), 1);
+}
+
+/* An error reply in the middle of a reload fails it the same way. */
+TEST(faults, errorreplyduringqueuereload)
+{
+    scriptedpeer peer;
+    peer.answer("status", status(1, 1500));
+    peer.answer("playlistinfo \"0:1000\"", songs(0, 1000) + "OK\n");
+    peer.answer("playlistinfo \"1000:1500\"", "ACK [4@0] {playlistinfo} you don't have permission\n");
+    pluginrun p;
+    EXPECT_EQ(p.set("connect", peer.connectvalue()), 1);
+    EXPECT_TRUE(p.waitline(line("disconnected from mpd")));
+    EXPECT_EQ(p.count(errorline(17, "you don't have permission")), 1);
+}
+
+/* The queue shrinks between the status and the reload: what the listing
+   gives is kept and the player stays connected; the server's queue version
+   has moved on, so the next refresh loads the queue again. */
+TEST(faults, queueshrunkbeforethereloadiskept)
+{
+    struct shrink {
+        const char *what;
+        int announced;
+        std::vector<std::pair<std::string, std::string>> listings;
+        int kept;
+    } cases[] = {
+        {"short reply", 5, {{"playlistinfo \"0:5\"", songs(0, 3) + "OK\n"}}, 3},
+        {"start at the new end", 1500,
+         {{"playlistinfo \"0:1000\"", songs(0, 1000) + "OK\n"}, {"playlistinfo \"1000:1500\"", "OK\n"}}, 1000},
+        {"start past the new end", 1500,
+         {{"playlistinfo \"0:1000\"", songs(0, 1000) + "OK\n"},
+          {"playlistinfo \"1000:1500\"", "ACK [2@0] {playlistinfo} Bad song index\n"}},
+         1000},
+    };
+    for (const shrink &c : cases) {
+        SCOPED_TRACE(c.what);
+        scriptedpeer peer;
+        peer.answer("status", status(1, c.announced), 1);
+        for (const auto &l : c.listings) peer.answer(l.first, l.second, 1);
+        /* the next refresh waits at its status until the first one's
+           queue has been looked at */
+        int next = peer.hold("status", status(2, 2));
+        peer.answer("status", status(2, 2));
+        peer.answer("playlistinfo \"0:2\"", songs(0, 2, 61) + "OK\n");
+        pluginrun p;
+        EXPECT_EQ(p.set("connect", peer.connectvalue()), 1);
+        ASSERT_TRUE(peer.waitheld(next));
+        EXPECT_EQ(p.get("queue", "length"), std::to_string(c.kept));
+        EXPECT_EQ(p.get("queue", "get 0 %t"), "3:00");
+        EXPECT_EQ(p.get("connect"), "1");
+        peer.release(next);
+        EXPECT_TRUE(peer.waitreceived("playlistinfo \"0:2\""));
+        EXPECT_TRUE(waituntil([&] { return p.get("queue", "get 1 %t") == "1:01"; }));
+        EXPECT_EQ(p.get("queue", "length"), "2");
+        EXPECT_EQ(p.get("connect"), "1");
+        EXPECT_EQ(p.count(line("disconnected from mpd")), 0);
+    }
+}
+
+/* A long queue comes in listings of at most 1000 positions, in order, and
+   fills the cached queue in position order. */
+TEST(faults, longqueueloadsinranges)
+{
+    scriptedpeer peer;
+    peer.answer("status", status(1, 2345));
+    peer.answer("playlistinfo \"0:1000\"", songs(0, 1000) + "OK\n");
+    peer.answer("playlistinfo \"1000:2000\"", songs(1000, 1000, 61) + "OK\n");
+    peer.answer("playlistinfo \"2000:2345\"", songs(2000, 345, 62) + "OK\n");
+    pluginrun p;
+    ASSERT_TRUE(connectpeer(p, peer));
+    EXPECT_EQ(p.get("queue", "length"), "2345");
+    EXPECT_EQ(p.get("queue", "get 999 %T/%t"), "title 999/3:00");
+    EXPECT_EQ(p.get("queue", "get 1000 %T/%t"), "title 1000/1:01");
+    EXPECT_EQ(p.get("queue", "get 2344 %T/%t"), "title 2344/1:02");
+    std::vector<std::string> listings;
+    for (const std::string &l : peer.received())
+        if (l.rfind("playlistinfo", 0) == 0) listings.push_back(l);
+    EXPECT_EQ(listings,
+              (std::vector<std::string>{"playlistinfo \"0:1000\"", "playlistinfo \"1000:2000\"", "playlistinfo \"2000:2345\""}));
+}
