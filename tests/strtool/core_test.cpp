@@ -4,6 +4,7 @@
 
 #include <limits.h>
 #include <stddef.h>
+#include <string.h>
 #include <vector>
 
 #include "strtooltext.h"
@@ -81,6 +82,39 @@ TEST(strtoolcore, growthfollowsdoubling)
             EXPECT_EQ(text(s), model);
             expectconsistent(s);
         }
+    }
+}
+
+TEST(strtoolcore, doautogrowmakesroomforatextorncappedbytes)
+{
+    const std::string forty(40, 't'), ten(10, 't');
+    const struct {
+        unsigned initial;
+        const char *text;
+        unsigned n;
+        unsigned size; /* bufsize afterwards */
+    } cases[] = {
+        {0, 0, 0, 15},              /* neither: a growth all the same */
+        {0, 0, 14, 15},
+        {0, 0, 15, 30},
+        {0, "", 0, 15},             /* room for the terminator */
+        {0, forty.c_str(), 0, 60},
+        {0, forty.c_str(), 5, 15},  /* n caps how much of the text counts */
+        {0, ten.c_str(), 40, 15},   /* and the text caps n */
+        {20, 0, 19, 20},            /* it fits: nothing happens */
+        {20, ten.c_str(), 0, 20},
+        {20, 0, 20, 40},            /* twice the storage, behind no text */
+        {20, 0, 0, 40},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "initial " << c.initial << ", text "
+                                        << (c.text ? (long)strlen(c.text) : -1L) << ", n " << c.n);
+        strtool s(c.initial);
+        unsigned slen = 12345;
+        s.doautogrow(c.text, c.n, &slen);
+        EXPECT_EQ(s.bufsize, c.size);
+        EXPECT_EQ(s.bufleft, c.size);
+        EXPECT_EQ(slen, c.text ? strlen(c.text) : 12345u);
     }
 }
 
