@@ -1,0 +1,125 @@
+#include "console.h"
+
+#include <fcntl.h>
+#include <mutex>
+#include <stdarg.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+namespace {
+
+std::mutex queuelock;
+std::vector<consoleline> queued;
+bool answered;
+std::string answer;
+int readypipe[2] = {-1, -1};
+
+std::string vformat(const char *format, va_list args)
+{
+    va_list again;
+    va_copy(again, args);
+    char small[512];
+    int n = vsnprintf(small, sizeof small, format, args);
+    std::string text;
+    if (n < 0) {
+        text = "(unprintable)";
+    } else if ((size_t)n < sizeof small) {
+        text.assign(small, n);
+    } else {
+        text.resize(n + 1);
+        vsnprintf(&text[0], n + 1, format, again);
+        text.resize(n);
+    }
+    va_end(again);
+    return text;
+}
+
+void handover(int type, const char *format, va_list args)
+{
+    consoleline line{type, vformat(format, args)};
+    {
+        std::lock_guard<std::mutex> hold(queuelock);
+        queued.push_back(std::move(line));
+    }
+    /* Non-blocking: when the pipe is full a wake-up is waiting anyway. */
+    ssize_t ignored = write(readypipe[1], "", 1);
+    (void)ignored;
+}
+
+void conprint(int type, const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    handover(type, format, args);
+    va_end(args);
+}
+
+void conprintsafe(int type, const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    handover(type, format, args);
+    va_end(args);
+}
+
+void setresult(const char *text)
+{
+    std::lock_guard<std::mutex> hold(queuelock);
+    answered = true;
+    answer = text ? text : "";
+}
+
+template <int N> void unusedword()
+{
+    fprintf(stderr, "melodeck-host: the plug-in called word %d of the callback record, which it must not\n", N);
+    abort();
+}
+
+melodeck::pluginhost record = {
+    unusedword<1>,
+    conprint,
+    conprintsafe,
+    {unusedword<4>, unusedword<5>, unusedword<6>, unusedword<7>, unusedword<8>, unusedword<9>,
+     unusedword<10>, unusedword<11>},
+    setresult,
+};
+
+}
+
+melodeck::pluginhost *consolerecord()
+{
+    if (readypipe[0] < 0) {
+        if (pipe2(readypipe, O_NONBLOCK | O_CLOEXEC) != 0) {
+            perror("melodeck-host: pipe");
+            exit(1);
+        }
+    }
+    return &record;
+}
+
+std::vector<consoleline> takelines()
+{
+    char drain[256];
+    while (read(readypipe[0], drain, sizeof drain) > 0) {
+    }
+    std::vector<consoleline> lines;
+    std::lock_guard<std::mutex> hold(queuelock);
+    lines.swap(queued);
+    return lines;
+}
+
+int linesreadyfd()
+{
+    return readypipe[0];
+}
+
+bool takeresult(std::string &text)
+{
+    std::lock_guard<std::mutex> hold(queuelock);
+    bool was = answered;
+    text.swap(answer);
+    answer.clear();
+    answered = false;
+    return was;
+}
