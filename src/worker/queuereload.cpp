@@ -4,7 +4,10 @@
 #include "shell/state.h"
 
 #include <mpd/client.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <string.h>
+#include <sys/socket.h>
 
 namespace melodeck {
 
@@ -32,6 +35,21 @@ static bool skippedpair(const mpd_pair *pair)
     return strcmp(pair->name, "Last-Modified") == 0;
 }
 
+/* mpd writes a long answer as fast as its socket lets it, and its socket
+   waits for our acknowledgements of what came; the kernel holds those back
+   (up to 40 ms) while little arrives at once, so that on loopback an
+   answer of a few hundred songs stood still that long.  Pushing the
+   pending acknowledgement out every ACK_SONGS songs keeps it flowing. */
+enum { ACK_SONGS = 64 };
+
+static void pushack(mpd_connection *conn)
+{
+#ifdef TCP_QUICKACK
+    int on = 1;
+    setsockopt(mpd_connection_get_fd(conn), IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
+#endif
+}
+
 /* The songs of one range listing, appended to mpdqueue as they complete.
    The number received, or -1 when the listing failed.  A listing that
    starts past the queue's end is refused by the server with an argument
@@ -47,6 +65,7 @@ static int recvbatch(mpd_connection *conn)
                 mpdqueue.add(song);
                 count++;
             }
+            if (count % ACK_SONGS == 0) pushack(conn);
             song = mpd_song_begin(pair);
             if (!song) broken = true;
         } else if (song && !skippedpair(pair)) {

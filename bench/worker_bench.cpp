@@ -1,0 +1,389 @@
+/* The worker against a real mpd on loopback: queue reload, command latency
+ * and the game thread's longest call.  A plain program printing tables;
+ * every figure of a table comes from the same run and the same server.
+ *
+ *   worker_bench [--reloads N] [--commands N] [--stallseconds S]
+ */
+#include "hostapi.h"
+#include "shell/locks.h"
+#include "shell/state.h"
+#include "support/mpdserver.h"
+#include "worker/queuereload.h"
+
+#include <mpd/client.h>
+
+#include <SDL/SDL.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+using testsupport::mpdserver;
+using testsupport::mpdserveroptions;
+
+namespace {
+
+typedef std::chrono::steady_clock benchclock;
+
+enum { QUEUE_LENGTH = 10000 };
+
+double msince(benchclock::time_point t0)
+{
+    return std::chrono::duration<double, std::milli>(benchclock::now() - t0).count();
+}
+
+struct summary {
+    double median, p99, max, min;
+};
+
+summary summarize(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    size_t n = v.size();
+    size_t p99 = (size_t)((n * 99 + 99) / 100);
+    if (p99 > 0) p99--;
+    return {v[n / 2], v[std::min(p99, n - 1)], v[n - 1], v[0]};
+}
+
+mpd_connection *openmpd(const mpdserver &server)
+{
+    mpd_connection *c = mpd_connection_new("127.0.0.1", server.port(), 5000);
+    if (!c || mpd_connection_get_error(c) != MPD_ERROR_SUCCESS) {
+        fprintf(stderr, "worker_bench: no connection to mpd\n");
+        exit(1);
+    }
+    return c;
+}
+
+/* length entries, the five test songs over and over, in one command
+   list. */
+void fillqueue(const mpdserver &server, int length = QUEUE_LENGTH)
+{
+    mpd_connection *c = openmpd(server);
+    std::vector<std::string> songs = mpdserveroptions::testsongs();
+    mpd_run_clear(c);
+    mpd_command_list_begin(c, false);
+    for (int i = 0; i < length; i++) mpd_send_add(c, songs[i % songs.size()].c_str());
+    mpd_command_list_end(c);
+    if (!mpd_response_finish(c)) {
+        fprintf(stderr, "worker_bench: filling the queue failed: %s\n", mpd_connection_get_error_message(c));
+        exit(1);
+    }
+    mpd_connection_free(c);
+}
+
+/* --- queue reload ------------------------------------------------------ */
+
+double timeplugin(mpd_connection *c, unsigned length)
+{
+    auto t0 = benchclock::now();
+    bool ok = melodeck::mpdqueuereload(c, length);
+    double ms = msince(t0);
+    if (!ok || melodeck::mpdqueue.length() != (int)length) {
+        fprintf(stderr, "worker_bench: reload failed\n");
+        exit(1);
+    }
+    return ms;
+}
+
+double timeperentry(mpd_connection *c, unsigned length)
+{
+    std::vector<mpd_song *> got;
+    got.reserve(length);
+    auto t0 = benchclock::now();
+    for (unsigned pos = 0; pos < length; pos++) got.push_back(mpd_run_get_queue_song_pos(c, pos));
+    double ms = msince(t0);
+    for (mpd_song *s : got) {
+        if (!s) exit(1);
+        mpd_song_free(s);
+    }
+    return ms;
+}
+
+/* Range listings of 1000 as the plug-in sends them, received with the
+   library's own mpd_recv_song, which converts every Last-Modified date. */
+double timerecvsong(mpd_connection *c, unsigned length)
+{
+    std::vector<mpd_song *> got;
+    got.reserve(length);
+    auto t0 = benchclock::now();
+    for (unsigned start = 0; start < length; start += 1000) {
+        mpd_send_list_queue_range_meta(c, start, start + 1000);
+        while (mpd_song *s = mpd_recv_song(c)) got.push_back(s);
+        mpd_response_finish(c);
+    }
+    double ms = msince(t0);
+    for (mpd_song *s : got) mpd_song_free(s);
+    if (got.size() != length) exit(1);
+    return ms;
+}
+
+double timempc(const mpdserver &server, unsigned length)
+{
+    auto t0 = benchclock::now();
+    std::string out = server.mpc({"playlist"});
+    double ms = msince(t0);
+    if (std::count(out.begin(), out.end(), '\n') != (long)length) {
+        fprintf(stderr, "worker_bench: mpc playlist gave %ld lines\n", (long)std::count(out.begin(), out.end(), '\n'));
+        exit(1);
+    }
+    return ms;
+}
+
+/* The server's side alone: "playlistinfo" over a raw socket, read to its
+   closing OK without parsing. */
+double timeserver(const mpdserver &server)
+{
+    int s = socket(AF_INET, SOCK_STREAM, 0);
+    struct sockaddr_in a;
+    memset(&a, 0, sizeof a);
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(server.port());
+    if (connect(s, (struct sockaddr *)&a, sizeof a) != 0) exit(1);
+    std::string got;
+    char buf[1 << 16];
+    while (got.find('\n') == std::string::npos) {
+        ssize_t n = recv(s, buf, sizeof buf, 0);
+        if (n <= 0) exit(1);
+        got.append(buf, n);
+    }
+    got.clear();
+    auto t0 = benchclock::now();
+    send(s, "playlistinfo\n", 13, MSG_NOSIGNAL);
+    for (;;) {
+        ssize_t n = recv(s, buf, sizeof buf, 0);
+        if (n <= 0) exit(1);
+        got.append(buf, n);
+        if (got.size() >= 4 && got.compare(got.size() - 4, 4, "\nOK\n") == 0) break;
+    }
+    double ms = msince(t0);
+    close(s);
+    return ms;
+}
+
+void benchreload(const mpdserver &server, unsigned length, int rounds)
+{
+    fillqueue(server, length);
+    /* mpdqueuereload looks at the run flag under cmdlock */
+    melodeck::cmdlock = SDL_CreateMutex();
+    melodeck::processcommands = true;
+    mpd_connection *c = openmpd(server);
+
+    std::vector<double> plugin, perentry, recvsong, mpc, raw;
+    /* interleaved, so that a slow moment of the machine touches all alike */
+    for (int r = 0; r < rounds; r++) {
+        plugin.push_back(timeplugin(c, length));
+        recvsong.push_back(timerecvsong(c, length));
+        mpc.push_back(timempc(server, length));
+        raw.push_back(timeserver(server));
+        if (r < 5) perentry.push_back(timeperentry(c, length));
+    }
+    melodeck::mpdqueueclear();
+    mpd_connection_free(c);
+    SDL_DestroyMutex(melodeck::cmdlock);
+    melodeck::cmdlock = 0;
+
+    printf("\nQueue reload, %u entries (%d rounds; one-per-entry: %d rounds)\n\n", length, rounds,
+           (int)perentry.size());
+    printf("| Way | median ms | min ms | max ms |\n|---|---|---|---|\n");
+    struct row {
+        const char *name;
+        std::vector<double> *v;
+    } rows[] = {
+        {"plug-in reload (`mpdqueuereload`)", &plugin},
+        {"ranges of 1000 received with `mpd_recv_song`", &recvsong},
+        {"one `mpd_run_get_queue_song_pos` per entry", &perentry},
+        {"`mpc playlist` (process included)", &mpc},
+        {"server alone: raw `playlistinfo`, read unparsed", &raw},
+    };
+    for (const row &r : rows) {
+        summary s = summarize(*r.v);
+        printf("| %s | %.1f | %.1f | %.1f |\n", r.name, s.median, s.min, s.max);
+    }
+}
+
+/* --- the plug-in through its descriptor -------------------------------- */
+
+std::string lastresult;
+
+void quietprint(int, const char *, ...) {}
+void keepresult(const char *text)
+{
+    lastresult = text;
+}
+melodeck::pluginhost host = {nullptr, quietprint, quietprint, {}, keepresult};
+
+bool pluginrefreshed()
+{
+    melodeck::takelock(melodeck::connlock);
+    bool done = melodeck::connection.status && melodeck::connection.queueversion != 0 &&
+                !melodeck::connection.queuebusy;
+    melodeck::droplock(melodeck::connlock);
+    return done;
+}
+
+melodeck::plugin *startplugin(const mpdserver &server)
+{
+    melodeck::plugin *p = init(&host);
+    std::string value = server.connectvalue();
+    p->setparam("connect", value.c_str());
+    auto t0 = benchclock::now();
+    while (!pluginrefreshed()) {
+        if (msince(t0) > 20000) {
+            fprintf(stderr, "worker_bench: the plug-in did not connect\n");
+            exit(1);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return p;
+}
+
+/* Time from the start of the request to the server reporting the player
+   change to a second client waiting in idle mode. */
+template <class request> std::vector<double> latencies(const mpdserver &server, int n, request ask)
+{
+    mpd_connection *watcher = openmpd(server);
+    std::mt19937 rng(7);
+    std::vector<double> v;
+    for (int i = 0; i < n; i++) {
+        /* let the worker settle into its idle wait, as between a player's
+           key presses */
+        std::this_thread::sleep_for(std::chrono::microseconds(2000 + rng() % 8000));
+        /* Idle with nothing pending: a change left over from the last
+           command (a song change can report the player twice) would end
+           the idle at once and be taken for this one. */
+        for (;;) {
+            mpd_send_idle_mask(watcher, MPD_IDLE_PLAYER);
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+            struct pollfd fd = {mpd_connection_get_fd(watcher), POLLIN, 0};
+            if (poll(&fd, 1, 0) == 0) break;
+            mpd_recv_idle(watcher, false);
+        }
+        auto t0 = ask();
+        enum mpd_idle got = mpd_recv_idle(watcher, false);
+        double ms = msince(t0);
+        if (!(got & MPD_IDLE_PLAYER)) {
+            fprintf(stderr, "worker_bench: no player change seen (%d: %s)\n", (int)got,
+                    mpd_connection_get_error_message(watcher));
+            exit(1);
+        }
+        v.push_back(ms);
+    }
+    mpd_connection_free(watcher);
+    return v;
+}
+
+void benchlatency(const mpdserver &server, int n)
+{
+    server.setqueue(mpdserveroptions::testsongs());
+    server.mpc({"repeat", "on"});
+    server.mpc({"play"});
+
+    melodeck::plugin *p = startplugin(server);
+    std::vector<double> viaplugin = latencies(server, n, [&] {
+        if (p->setparam("next", "") != 1) fprintf(stderr, "worker_bench: next refused\n");
+        return benchclock::now(); /* from setparam's return */
+    });
+    p->deinit();
+
+    mpd_connection *direct = openmpd(server);
+    std::vector<double> viadirect = latencies(server, n, [&] {
+        auto t0 = benchclock::now();
+        mpd_run_next(direct);
+        return t0;
+    });
+    mpd_connection_free(direct);
+
+    printf("\nCommand latency, \"next\" until a second client's idle reports the player (%d commands each)\n\n", n);
+    printf("| Way | median ms | p99 ms | max ms |\n|---|---|---|---|\n");
+    summary a = summarize(viaplugin), b = summarize(viadirect);
+    printf("| `setparam(\"next\")` returned → idle event | %.3f | %.3f | %.3f |\n", a.median, a.p99, a.max);
+    printf("| `mpd_run_next` called → idle event | %.3f | %.3f | %.3f |\n", b.median, b.p99, b.max);
+}
+
+/* The game thread's calls while the worker reloads a 10,000-entry queue
+   again and again (another client keeps changing the queue) and changes
+   the volume: the longest single call. */
+void benchstall(const mpdserver &server, double seconds)
+{
+    fillqueue(server);
+    melodeck::plugin *p = startplugin(server);
+
+    std::atomic<bool> done(false);
+    std::atomic<int> changes(0);
+    std::thread changer([&] {
+        mpd_connection *c = openmpd(server);
+        while (!done) {
+            /* a new queue version each time; length stays */
+            mpd_run_swap(c, 0, 1);
+            changes++;
+            std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        }
+        mpd_connection_free(c);
+    });
+
+    const char *sets[][2] = {{"vol", "40"}, {"vol", "60"}, {"volp", ""}, {"volm", ""}, {"vol", ""}, {"xfade", ""}};
+    const char *gets[][2] = {{"vol", ""}, {"play", ""}, {"queue", "busy"}, {"queue", "curpos"}, {"cp", ""}, {"connect", ""}};
+    std::vector<double> calls;
+    int busyseen = 0;
+    auto t0 = benchclock::now();
+    for (unsigned i = 0; msince(t0) < seconds * 1000; i++) {
+        auto c0 = benchclock::now();
+        if (i % 2) {
+            const char **s = sets[(i / 2) % 6];
+            p->setparam(s[0], s[1]);
+        } else {
+            const char **g = gets[(i / 2) % 6];
+            p->getparam(g[0], g[1]);
+            if (strcmp(g[1], "busy") == 0 && lastresult == "1") busyseen++;
+        }
+        calls.push_back(msince(c0));
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    done = true;
+    changer.join();
+    p->deinit();
+
+    summary s = summarize(calls);
+    std::sort(calls.begin(), calls.end());
+    double p999 = calls[(size_t)(calls.size() * 0.999)];
+    printf("\nGame-thread stall, %.0f s of setparam/getparam (vol, volp, volm, xfade, play, cp, queue busy/curpos, "
+           "connect) while %d queue changes made the worker reload %d entries\n\n",
+           seconds, (int)changes, QUEUE_LENGTH);
+    printf("| calls | reload seen under way (queue busy = 1) | median ms | p99.9 ms | max ms |\n|---|---|---|---|---|\n");
+    printf("| %zu | %d | %.4f | %.4f | %.4f |\n", calls.size(), busyseen, s.median, p999, s.max);
+}
+
+}
+
+int main(int argc, char **argv)
+{
+    int reloads = 20, commands = 300;
+    double stallseconds = 10;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (strcmp(argv[i], "--reloads") == 0) reloads = atoi(argv[i + 1]);
+        if (strcmp(argv[i], "--commands") == 0) commands = atoi(argv[i + 1]);
+        if (strcmp(argv[i], "--stallseconds") == 0) stallseconds = atof(argv[i + 1]);
+    }
+    mpdserveroptions o;
+    o.queue.clear();
+    mpdserver server(o);
+    benchreload(server, QUEUE_LENGTH, reloads);
+    benchreload(server, 300, reloads);
+    benchlatency(server, commands);
+    benchstall(server, stallseconds);
+    return 0;
+}
