@@ -1,11 +1,14 @@
 /* Faults a real server does not produce on demand, and the exact protocol
    lines the actions send, against the scripted peer. */
+#include "shell/locks.h"
+#include "shell/state.h"
 #include "support/scriptedpeer.h"
 #include "workerhost.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 
 using testsupport::scriptedpeer;
 using namespace workertest;
@@ -290,4 +293,29 @@ TEST(faults, longqueueloadsinranges)
         if (l.rfind("playlistinfo", 0) == 0) listings.push_back(l);
     EXPECT_EQ(listings,
               (std::vector<std::string>{"playlistinfo \"0:1000\"", "playlistinfo \"1000:2000\"", "playlistinfo \"2000:2345\""}));
+}
+
+/* deinit while a reload waits for a range: the run flag, looked at before
+   each range, ends the reload there as a success, so nothing is printed
+   and no further range is asked for. */
+TEST(faults, deinitduringreloadstopsbeforethenextrange)
+{
+    scriptedpeer peer;
+    peer.answer("status", status(1, 3000));
+    peer.answer("playlistinfo \"0:1000\"", songs(0, 1000) + "OK\n");
+    int gate = peer.hold("playlistinfo \"1000:2000\"", songs(1000, 1000) + "OK\n");
+    pluginrun p;
+    EXPECT_EQ(p.set("connect", peer.connectvalue()), 1);
+    ASSERT_TRUE(peer.waitheld(gate));
+    std::thread stopper([&] { p.stop(); });
+    EXPECT_TRUE(waituntil([] {
+        melodeck::takelock(melodeck::cmdlock);
+        bool stopping = !melodeck::processcommands;
+        melodeck::droplock(melodeck::cmdlock);
+        return stopping;
+    }));
+    peer.release(gate);
+    stopper.join();
+    for (const std::string &l : peer.received()) EXPECT_NE(l, "playlistinfo \"2000:3000\"");
+    EXPECT_EQ(p.linecount(), 1u); /* the connect's line alone */
 }
