@@ -1,6 +1,7 @@
 /* Opening and closing the connection against a real mpd, as the game asks
    for it through "connect" and "disconnect". */
 #include "support/mpdserver.h"
+#include "support/scriptedpeer.h"
 #include "workerhost.h"
 
 #include "hostapi.h"
@@ -36,32 +37,19 @@ std::string failedline(int port, const std::string &why)
     return line("connection to mpd 127.0.0.1:" + std::to_string(port) + " failed (" + why + ")");
 }
 
-/* A loopback socket that takes connections (the kernel completes them)
-   and never says a word. */
-struct silentpeer {
-    int fd;
-    int port;
-    silentpeer()
-    {
-        fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        struct sockaddr_in a;
-        memset(&a, 0, sizeof a);
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        bind(fd, (struct sockaddr *)&a, sizeof a);
-        listen(fd, 4);
-        getsockname(fd, (struct sockaddr *)&a, &len);
-        port = ntohs(a.sin_port);
-    }
-    ~silentpeer() { close(fd); }
-};
-
 /* A port nothing listens on. */
 int closedport()
 {
-    silentpeer p;
-    return p.port;
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    struct sockaddr_in a;
+    memset(&a, 0, sizeof a);
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    bind(fd, (struct sockaddr *)&a, sizeof a);
+    getsockname(fd, (struct sockaddr *)&a, &len);
+    close(fd);
+    return ntohs(a.sin_port);
 }
 
 }
@@ -123,14 +111,14 @@ TEST(connect, failuresreportthereasonandstaydisconnected)
    when the library's time-out runs out. */
 TEST(connect, silentpeerfailsafterthetimeout)
 {
-    silentpeer peer;
+    testsupport::scriptedpeer peer(""); /* accepts, never greets */
     pluginrun p;
-    EXPECT_EQ(p.set("connect", "127.0.0.1 " + std::to_string(peer.port)), 1);
+    EXPECT_EQ(p.set("connect", peer.connectvalue()), 1);
     EXPECT_EQ(p.get("connect"), "0");
     EXPECT_EQ(p.set("cpfmt", "%T"), 1);
     EXPECT_EQ(p.get("cpfmt"), "%T");
     EXPECT_EQ(p.set("connect", "127.0.0.1 1"), 0); /* already connecting */
-    EXPECT_TRUE(p.waitline(failedline(peer.port, "Timeout")));
+    EXPECT_TRUE(p.waitline(failedline(peer.port(), "Timeout")));
     EXPECT_TRUE(waituntil([&] { return p.get("disconnect") == "1"; }));
 }
 
