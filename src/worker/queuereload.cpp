@@ -51,9 +51,7 @@ static void pushack(mpd_connection *conn)
 }
 
 /* The songs of one range listing, appended to mpdqueue as they complete.
-   The number received, or -1 when the listing failed.  A listing that
-   starts past the queue's end is refused by the server with an argument
-   error: the queue shrank since the status, which is no fault. */
+   The number received, or -1 when the listing failed. */
 static int recvbatch(mpd_connection *conn)
 {
     int count = 0;
@@ -77,10 +75,6 @@ static int recvbatch(mpd_connection *conn)
     if (mpd_connection_get_error(conn) != MPD_ERROR_SUCCESS) {
         /* A reply cut off leaves its last song incomplete: not kept. */
         if (song) mpd_song_free(song);
-        if (mpd_connection_get_error(conn) == MPD_ERROR_SERVER &&
-            mpd_connection_get_server_error(conn) == MPD_SERVER_ERROR_ARG && count == 0 &&
-            mpd_connection_clear_error(conn))
-            return 0;
         return -1;
     }
     if (song) {
@@ -102,10 +96,11 @@ bool mpdqueuereload(mpd_connection *conn, unsigned length)
         if (!mpd_send_list_queue_range_meta(conn, start, start + want)) return false;
         int got = recvbatch(conn);
         if (got < 0) return false;
-        /* Fewer songs than the status announced: another client shortened
-           the queue meanwhile.  Its version has moved on with it, so the
-           next refresh loads it again; until then what came stays. */
-        if ((unsigned)got < want) return true;
+        /* Fewer songs than the status announced: the queue shrank since
+           the status, and an entry it promised cannot be had.  That fails
+           the reload as any missing entry does; what came stays until the
+           disconnect that follows. */
+        if ((unsigned)got < want) return false;
     }
     return true;
 }

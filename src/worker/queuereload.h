@@ -8,10 +8,9 @@ namespace melodeck {
 
 /* Empty mpdqueue and fill it with the length entries of the server's queue
    in position order, fetched in ranges.  The caller holds queuelock.  Stops
-   early, as a success, when the thread is told to end, and when the queue
-   turns out shorter (another client changed it: the next refresh sees a new
-   version).  False on a broken connection or an error reply; the entries
-   fetched so far stay. */
+   early, as a success, when the thread is told to end.  False on a broken
+   connection, an error reply, or fewer entries than length (the queue
+   shrank since the status); the entries fetched so far stay. */
 bool mpdqueuereload(mpd_connection *conn, unsigned length);
 
 }

@@ -13,7 +13,7 @@ TEST(queuebusy, answersonewhilethequeuereloads)
 {
     testsupport::scriptedpeer peer;
     peer.answer("status", testsupport::scriptedpeer::statusreply("playlist: 2\nplaylistlength: 2\n"));
-    int gate = peer.hold("playlistinfo");
+    int gate = peer.hold("playlistinfo", "file: a.flac\nTime: 61\nfile: b.flac\nTime: 62\nOK\n");
     testsupport::testhost host;
     ASSERT_NE(host.init(), nullptr);
     ASSERT_EQ(host.setparam("connect", peer.connectvalue().c_str()), 1);
@@ -25,7 +25,7 @@ TEST(queuebusy, answersonewhilethequeuereloads)
     ASSERT_EQ(host.linecount(), from + 1);
     EXPECT_EQ(host.lines()[from].text, "melodeck: 1");
 
-    /* An empty listing: the queue stays empty, the reload is over. */
+    /* The listing comes: the queue holds its two songs, the reload is over. */
     peer.release(gate);
     bool idle = false;
     for (int i = 0; i < 2000 && !idle; i++) {
@@ -33,5 +33,5 @@ TEST(queuebusy, answersonewhilethequeuereloads)
         if (!idle) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_TRUE(idle);
-    EXPECT_EQ(host.getparam("queue", "length"), "0");
+    EXPECT_EQ(host.getparam("queue", "length"), "2");
 }

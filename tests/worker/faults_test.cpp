@@ -144,6 +144,7 @@ TEST(protocol, seekwithoutaplayingsongsendsnothing)
         scriptedpeer peer;
         peer.answer("status", c.state);
         peer.answer("currentsong", c.current);
+        peer.answer("playlistinfo", songs(0, 5) + "OK\n");
         pluginrun p;
         ASSERT_TRUE(connectpeer(p, peer));
         size_t from = peer.received().size();
@@ -232,44 +233,36 @@ TEST(faults, errorreplyduringqueuereload)
 /* The queue shrinks between the status and the reload: what the listing
    gives is kept and the player stays connected; the server's queue version
    has moved on, so the next refresh loads the queue again. */
-TEST(faults, queueshrunkbeforethereloadiskept)
+/* A queue that shrank between the status and the listing cannot give the
+   entries the status promised: the refresh fails like any missing entry,
+   whether the server cuts the listing short or refuses its start. */
+TEST(faults, queueshrunkbeforethereloadfails)
 {
     struct shrink {
         const char *what;
         int announced;
         std::vector<std::pair<std::string, std::string>> listings;
-        int kept;
+        const char *error;
     } cases[] = {
-        {"short reply", 5, {{"playlistinfo \"0:5\"", songs(0, 3) + "OK\n"}}, 3},
+        {"short reply", 5, {{"playlistinfo \"0:5\"", songs(0, 3) + "OK\n"}}, "unknown"},
         {"start at the new end", 1500,
-         {{"playlistinfo \"0:1000\"", songs(0, 1000) + "OK\n"}, {"playlistinfo \"1000:1500\"", "OK\n"}}, 1000},
+         {{"playlistinfo \"0:1000\"", songs(0, 1000) + "OK\n"}, {"playlistinfo \"1000:1500\"", "OK\n"}},
+         "unknown"},
         {"start past the new end", 1500,
          {{"playlistinfo \"0:1000\"", songs(0, 1000) + "OK\n"},
           {"playlistinfo \"1000:1500\"", "ACK [2@0] {playlistinfo} Bad song index\n"}},
-         1000},
+         "Bad song index"},
     };
     for (const shrink &c : cases) {
         SCOPED_TRACE(c.what);
         scriptedpeer peer;
         peer.answer("status", status(1, c.announced), 1);
         for (const auto &l : c.listings) peer.answer(l.first, l.second, 1);
-        /* the next refresh waits at its status until the first one's
-           queue has been looked at */
-        int next = peer.hold("status", status(2, 2));
-        peer.answer("status", status(2, 2));
-        peer.answer("playlistinfo \"0:2\"", songs(0, 2, 61) + "OK\n");
         pluginrun p;
         EXPECT_EQ(p.set("connect", peer.connectvalue()), 1);
-        ASSERT_TRUE(peer.waitheld(next));
-        EXPECT_EQ(p.get("queue", "length"), std::to_string(c.kept));
-        EXPECT_EQ(p.get("queue", "get 0 %t"), "3:00");
-        EXPECT_EQ(p.get("connect"), "1");
-        peer.release(next);
-        EXPECT_TRUE(peer.waitreceived("playlistinfo \"0:2\""));
-        EXPECT_TRUE(waituntil([&] { return p.get("queue", "get 1 %t") == "1:01"; }));
-        EXPECT_EQ(p.get("queue", "length"), "2");
-        EXPECT_EQ(p.get("connect"), "1");
-        EXPECT_EQ(p.count(line("disconnected from mpd")), 0);
+        ASSERT_TRUE(p.waitline(line("disconnected from mpd")));
+        EXPECT_EQ(p.count(line(std::string("mpd command error (cmd: 17) (") + c.error + ")")), 1);
+        EXPECT_EQ(p.get("disconnect"), "1");
     }
 }
 
