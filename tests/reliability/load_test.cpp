@@ -1,0 +1,146 @@
+/* The game thread hammering the plug-in while the server's queue and song
+   keep changing under it: a million mixed calls. */
+#include "reliabilityhost.h"
+#include "support/mpdserver.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <stdlib.h>
+#include <thread>
+
+using namespace testsupport;
+
+namespace {
+
+enum callkind { QUERY, SHOW, COMMAND };
+
+struct loadcall {
+    callkind kind; /* getparam, setparam that shows, setparam that queues */
+    const char *name;
+    const char *value;
+};
+
+/* Queries, displays and player commands in the mix a player might make,
+   minus "stop" and "disconnect", which would end the run early. */
+const loadcall calls[] = {
+    {QUERY, "connect", ""},      {QUERY, "disconnect", ""},     {QUERY, "cpfmt", ""},
+    {QUERY, "verbose", ""},      {QUERY, "play", ""},           {QUERY, "pause", ""},
+    {QUERY, "stop", ""},         {QUERY, "xfade", ""},          {QUERY, "consume", ""},
+    {QUERY, "random", ""},       {QUERY, "repeat", ""},         {QUERY, "single", ""},
+    {QUERY, "cp", ""},           {QUERY, "cp", "%A|%T|%e|%t|%p|%s|%b|%v"},
+    {QUERY, "vol", ""},          {QUERY, "mute", ""},           {QUERY, "next", ""},
+    {QUERY, "queue", "busy"},    {QUERY, "queue", "curpos"},    {QUERY, "queue", "length"},
+    {QUERY, "queue", "get 0"},   {QUERY, "queue", "get 7 %A - %T"}, {QUERY, "queue", "get 99999"},
+    {QUERY, "nonsense", ""},     {SHOW, "vol", ""},             {SHOW, "xfade", ""},
+    {SHOW, "queue", "length"},   {SHOW, "queue", "get 3"},      {SHOW, "queue", "busy"},
+    {SHOW, "cp", ""},            {SHOW, "random", ""},          {SHOW, "verbose", ""},
+    {SHOW, "nonsense", "x"},     {COMMAND, "vol", "40"},        {COMMAND, "volp", ""},
+    {COMMAND, "volm", ""},       {COMMAND, "mute", ""},         {COMMAND, "xfade", "2"},
+    {COMMAND, "random", "1"},    {COMMAND, "random", "0"},      {COMMAND, "repeat", "1"},
+    {COMMAND, "consume", "0"},   {COMMAND, "single", "0"},      {COMMAND, "next", ""},
+    {COMMAND, "prev", ""},       {COMMAND, "play", "2"},        {COMMAND, "play", ""},
+    {COMMAND, "pause", ""},      {COMMAND, "seek", "50"},
+};
+
+long callcount()
+{
+    const char *n = getenv("MELODECK_LOAD_CALLS");
+    return n ? atol(n) : 1000000;
+}
+
+}
+
+TEST(load, millionmixedcallswhileanotherclientchangesthequeue)
+{
+    mpdserveroptions options;
+    std::vector<std::string> queue;
+    for (int i = 0; i < 20; i++)
+        for (const std::string &song : mpdserveroptions::testsongs()) queue.push_back(song);
+    options.queue = queue;
+    mpdserver server(options);
+    testhost host;
+    connecthost(host, server.connectvalue());
+    ASSERT_EQ(host.setparam("play", ""), 1);
+
+    /* The other client: next song, a song added, a song removed, over and
+       over until the game thread is done. */
+    std::atomic<bool> done(false);
+    std::thread other([&] {
+        int status;
+        while (!done) {
+            server.mpc({"next"}, &status);
+            server.mpc({"add", "02-second.flac"}, &status);
+            server.mpc({"del", "1"}, &status);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+
+    const long total = callcount();
+    const size_t ncalls = sizeof calls / sizeof calls[0];
+    long accepted = 0, refused = 0, reconnects = 0;
+    unsigned seed = 12345;
+    for (long i = 0; i < total; i++) {
+        seed = seed * 1103515245u + 12345u;
+        const loadcall &c = calls[(seed >> 8) % ncalls];
+        if (c.kind == QUERY) {
+            std::string answer = host.getparam(c.name, c.value);
+            ASSERT_LT(answer.size(), 260u);
+        } else if (c.kind == COMMAND) {
+            /* A refusal by the full queue says nothing. */
+            size_t before = host.linecount();
+            int r = host.setparam(c.name, c.value);
+            (r ? accepted : refused)++;
+            /* A refusal by the full queue says nothing; the only other
+               refusal here is the one of a connection that went. */
+            if (!r && host.linecount() != before) {
+                std::vector<consoleline> lines = host.lines();
+                for (size_t k = before; k < lines.size(); k++) {
+                    if (!lines[k].safe) {
+                        ASSERT_EQ(lines[k].text, "melodeck: error: not connected") << c.name;
+                    }
+                }
+            }
+        } else {
+            host.setparam(c.name, c.value);
+        }
+        /* A server too slow for the time-out drops the connection, as it
+           must; the player would connect again, and so does this run. */
+        if (i % 1000 == 0 && host.getparam("disconnect") == "1") {
+            reconnects++;
+            host.setparam("connect", server.connectvalue().c_str());
+        }
+        if (i % 20000 == 0 || i == total - 1) {
+            for (const consoleline &line : host.lines()) {
+                std::string fault = linefault(line);
+                ASSERT_EQ(fault, "") << line.text;
+            }
+            host.clearlines();
+        }
+    }
+    done = true;
+    other.join();
+
+    /* Still connected and still obeying: the queue drains, a new volume is
+       accepted and reaches the server. */
+    if (host.getparam("disconnect") == "1") connecthost(host, server.connectvalue());
+    EXPECT_GT(accepted, 0);
+    int r = 0;
+    for (int tries = 0; tries < 2000 && r == 0; tries++) {
+        r = host.setparam("vol", "37");
+        if (!r) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(r, 1);
+    bool reached = false;
+    for (int tries = 0; tries < 400 && !reached; tries++) {
+        reached = server.mpcline({"volume"}).find("37%") != std::string::npos;
+        if (!reached) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    EXPECT_TRUE(reached) << server.mpcline({"volume"});
+    RecordProperty("calls", std::to_string(total));
+    RecordProperty("commands_accepted", std::to_string(accepted));
+    RecordProperty("commands_refused", std::to_string(refused));
+    RecordProperty("reconnects", std::to_string(reconnects));
+    printf("load: %ld calls, %ld commands accepted, %ld refused, %ld reconnects\n", total, accepted,
+           refused, reconnects);
+}

@@ -1,0 +1,31 @@
+/* Shared by the reliability tests: a host connected to a server, and the
+   check that a console line is one the plug-in can have printed. */
+#ifndef MELODECK_TESTS_RELIABILITYHOST_H
+#define MELODECK_TESTS_RELIABILITYHOST_H
+
+#include "support/testhost.h"
+
+#include <string>
+
+namespace testsupport {
+
+/* init, then "connect" with value and wait for the success line; a test
+   failure when it does not come. */
+void connecthost(testhost &host, const std::string &value);
+
+/* Empty when line is well formed, otherwise what is wrong with it: a known
+   type, the plug-in's name in front (bar the one bare getparam line), a
+   text that fits the plug-in's 259-byte buffers, conprint only with
+   MSG_ERROR. */
+std::string linefault(const consoleline &line);
+
+/* Bytes the process has taken from malloc and not given back. */
+size_t heapinuse();
+
+/* Whether the build runs under a sanitizer, whose allocator keeps memory
+   back so that heap figures say nothing about the plug-in. */
+bool sanitized();
+
+}
+
+#endif
