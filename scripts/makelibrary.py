@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
-"""Writes a small library of tagged FLAC files (silence, 8 kHz mono) for a
-private MPD server: the test set or the demo set, or tracks given one by one.
+"""Writes a small library of tagged FLAC files for a private MPD server: the
+test set or the demo set, or tracks given one by one.  The audio is silence,
+8 kHz mono, 16-bit: mpd 0.23 with 8-bit samples in its pipe now and then
+takes half a minute to answer a song change.
 
     makelibrary.py DIR [--set test|demo] [--track FILE|ARTIST|TITLE|ALBUM|SECONDS|TRACK|GENRE|COMMENT]...
 
@@ -39,9 +41,9 @@ TAGS = ("ARTIST", "TITLE", "ALBUM", None, "TRACKNUMBER", "GENRE", "COMMENT")
 def silence(path, seconds):
     with wave.open(path, "wb") as w:
         w.setnchannels(1)
-        w.setsampwidth(1)
+        w.setsampwidth(2)
         w.setframerate(RATE)
-        w.writeframes(b"\x80" * (RATE * seconds))
+        w.writeframes(b"\x00\x00" * (RATE * seconds))
 
 
 def write_track(folder, fields):

@@ -229,9 +229,9 @@ void mpdserver::writeconfig()
       << "bind_to_address \"127.0.0.1\"\n"
       << "port \"" << serverport << "\"\n"
       << "zeroconf_enabled \"no\"\n"
-      /* The library is 8-bit; with 8-bit samples in its pipe, this mpd
-         (0.23.12) now and then takes about half a minute to answer "next"
-         after a few quick song changes.  16-bit samples never did. */
+      /* With 8-bit samples in its pipe, this mpd (0.23.12) now and then
+         takes about half a minute to answer "next" after a few quick song
+         changes; 16-bit samples never did, whatever the files hold. */
       << "audio_output_format \"8000:16:1\"\n"
       << "audio_output {\n"
       << "  type \"null\"\n"
