@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <functional>
 #include <map>
 
@@ -81,7 +83,14 @@ TEST_F(badinput, tenthousandbytevalues)
     }
     EXPECT_EQ(answer("cpfmt"), DIGITS.substr(0, TEXTMAX));
     EXPECT_EQ(set("verbose", "").lines, std::vector<printed>{reply("2147483647")});
-    EXPECT_EQ(answer("queue", "length"), "5");
+    /* Consume is on by now, so the server may have dropped a played song:
+       the cached queue follows the server's, whatever its length. */
+    auto serverlength = [&] {
+        std::string list = server.mpc({"playlist"});
+        return std::to_string(std::count(list.begin(), list.end(), '\n'));
+    };
+    EXPECT_TRUE(waituntil([&] { return answer("queue", "length") == serverlength(); }))
+        << answer("queue", "length") << " cached, " << serverlength() << " on the server";
 
     /* The largest position is no entry of this queue. */
     size_t from = host.linecount();
