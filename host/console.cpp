@@ -1,4 +1,5 @@
 #include "console.h"
+#include "vformat.h"
 
 #include <fcntl.h>
 #include <mutex>
@@ -14,26 +15,6 @@ std::vector<consoleline> queued;
 bool answered;
 std::string answer;
 int readypipe[2] = {-1, -1};
-
-std::string vformat(const char *format, va_list args)
-{
-    va_list again;
-    va_copy(again, args);
-    char small[512];
-    int n = vsnprintf(small, sizeof small, format, args);
-    std::string text;
-    if (n < 0) {
-        text = "(unprintable)";
-    } else if ((size_t)n < sizeof small) {
-        text.assign(small, n);
-    } else {
-        text.resize(n + 1);
-        vsnprintf(&text[0], n + 1, format, again);
-        text.resize(n);
-    }
-    va_end(again);
-    return text;
-}
 
 void handover(int type, const char *format, va_list args)
 {

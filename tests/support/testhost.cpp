@@ -1,4 +1,5 @@
 #include "testhost.h"
+#include "vformat.h"
 
 #include "sdlshim.h"
 
@@ -25,26 +26,6 @@ std::vector<consoleline> capturedlines;
 int resultcount;
 std::string lastresult;
 testhost *current;
-
-std::string vformat(const char *format, va_list args)
-{
-    va_list again;
-    va_copy(again, args);
-    char small[512];
-    int n = vsnprintf(small, sizeof small, format, args);
-    std::string text;
-    if (n < 0) {
-        text = "(bad format)";
-    } else if ((size_t)n < sizeof small) {
-        text.assign(small, n);
-    } else {
-        text.resize(n + 1);
-        vsnprintf(&text[0], n + 1, format, again);
-        text.resize(n);
-    }
-    va_end(again);
-    return text;
-}
 
 void capture(int type, bool safe, const char *format, va_list args)
 {
