@@ -71,10 +71,10 @@ def main():
     args = ap.parse_args()
     os.makedirs(args.folder, exist_ok=True)
     tracks = list(SETS[args.set]) if args.set else []
-    for spec in args.track:
-        f = spec.split("|")
+    for fields in args.track:
+        f = fields.split("|")
         if len(f) != 8:
-            sys.exit("makelibrary: a track needs 8 fields: %s" % spec)
+            sys.exit("makelibrary: a track needs 8 fields: %s" % fields)
         f[4] = int(f[4])
         tracks.append(tuple(f))
     for t in tracks:
