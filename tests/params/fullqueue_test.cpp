@@ -94,6 +94,11 @@ TEST_F(fullqueue, arefuseddisconnectstaysconnected)
 
     peer.release(gate);
     EXPECT_TRUE(nextsreceived(LIMIT));
+    /* Each next queued a refresh behind it: the queue has room again once
+       the last of them is under way. */
+    EXPECT_TRUE(peer.waitfor([](const peerlog &log) {
+        return std::count(log.lines.begin(), log.lines.end(), "status") == LIMIT + 1;
+    }));
     EXPECT_EQ(host.getparam("connect"), "1");
     EXPECT_EQ(host.setparam("disconnect", ""), 1);
     EXPECT_TRUE(host.waitline("disconnected from mpd", from));
