@@ -168,8 +168,11 @@ TEST_F(connected, disconnect)
 TEST_F(connected, disconnectthenconnectatonce)
 {
     size_t from = host.linecount();
-    command("disconnect");
-    command("connect", server.connectvalue().c_str());
+    /* Accepted both; the processing thread may print its disconnect line
+       while the connect is being asked for, so the lines are not looked at
+       per request. */
+    EXPECT_EQ(host.setparam("disconnect", ""), 1);
+    EXPECT_EQ(host.setparam("connect", server.connectvalue().c_str()), 1);
     ASSERT_TRUE(host.waitline("successfully connected to mpd 127.0.0.1:" + std::to_string(server.port()), from))
         << host.transcript();
     EXPECT_TRUE(waitanswer("connect", "", "1"));
