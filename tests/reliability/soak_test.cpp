@@ -2,6 +2,7 @@
    pile up from one cycle to the next. */
 #include "reliabilityhost.h"
 #include "support/mpdserver.h"
+#include "support/sdlshim.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,9 @@ TEST(soak, ahundredlifetimeswithcommandspending)
                                            {"random", "1"}, {"vol", "60"}, {"prev", ""}, {"pause", ""}};
     for (int i = 0; i < heap.cycles; i++) {
         host.clearlines();
+        /* The test host's SDL shims note every mutex made until they are
+           reset: reset them, so that their notes stay out of the figure. */
+        testsupport::sdlreset();
         connecthost(host, server.connectvalue());
         for (int k = 0; k < 3; k++)
             for (const auto &c : burst) host.setparam(c[0], c[1]);
