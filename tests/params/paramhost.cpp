@@ -44,27 +44,6 @@ std::vector<printed> linessince(const testsupport::testhost &host, size_t from)
     return out;
 }
 
-/* mpc's "[state] #pos/len elapsed/total (pct%)" line, there only while a
-   song is playing or paused. */
-std::string stateline(const mpdserver &server)
-{
-    std::stringstream out(server.mpc({"status"}));
-    std::string l;
-    while (std::getline(out, l))
-        if (!l.empty() && l[0] == '[') return l;
-    return "";
-}
-
-/* "volume: 37%   repeat: off   random: on   single: off   consume: off" */
-std::string modeline(const mpdserver &server)
-{
-    std::stringstream out(server.mpc({"status"}));
-    std::string l;
-    while (std::getline(out, l))
-        if (l.rfind("volume:", 0) == 0) return l;
-    return "";
-}
-
 }
 
 bool waituntil(const std::function<bool()> &cond)
@@ -77,56 +56,10 @@ bool waituntil(const std::function<bool()> &cond)
     return true;
 }
 
-std::string mpcstate(const mpdserver &server)
-{
-    std::string l = stateline(server);
-    if (l.rfind("[playing]", 0) == 0) return "playing";
-    if (l.rfind("[paused]", 0) == 0) return "paused";
-    return "stopped";
-}
-
-int mpcposition(const mpdserver &server)
-{
-    std::string l = stateline(server);
-    size_t hash = l.find('#');
-    return hash == std::string::npos ? -1 : atoi(l.c_str() + hash + 1) - 1;
-}
-
-int mpcvolume(const mpdserver &server)
-{
-    std::string l = modeline(server);
-    return l.find("n/a") != std::string::npos ? -1 : atoi(l.c_str() + 7);
-}
-
-int mpccrossfade(const mpdserver &server)
-{
-    std::string l = server.mpcline({"crossfade"});
-    size_t colon = l.find(':');
-    return colon == std::string::npos ? -1 : atoi(l.c_str() + colon + 1);
-}
-
-std::string mpcmode(const mpdserver &server, const std::string &name)
-{
-    std::string l = modeline(server);
-    size_t at = l.find(name + ":");
-    if (at == std::string::npos) return "";
-    std::stringstream rest(l.substr(at + name.size() + 1));
-    std::string value;
-    rest >> value;
-    return value;
-}
-
-int mpcelapsed(const mpdserver &server)
-{
-    std::string t = server.mpcline({"status", "%currenttime%"});
-    size_t colon = t.find(':');
-    return colon == std::string::npos ? -1 : atoi(t.c_str()) * 60 + atoi(t.c_str() + colon + 1);
-}
-
 std::string serverview(const mpdserver &server)
 {
     return mpcstate(server) + " #" + std::to_string(mpcposition(server)) + " xfade " +
-           std::to_string(mpccrossfade(server)) + " " + modeline(server);
+           std::to_string(mpccrossfade(server)) + " " + mpcmodeline(server);
 }
 
 std::vector<std::string> parameternames(testsupport::testhost &host)

@@ -5,6 +5,7 @@
 #ifndef MELODECK_TESTS_PARAMHOST_H
 #define MELODECK_TESTS_PARAMHOST_H
 
+#include "support/mpcview.h"
 #include "support/mpdserver.h"
 #include "support/testhost.h"
 
@@ -51,12 +52,14 @@ struct getoutcome {
 bool waituntil(const std::function<bool()> &cond);
 
 /* The server's own view, through mpc. */
-std::string mpcstate(const testsupport::mpdserver &server); /* playing, paused, stopped */
-int mpcposition(const testsupport::mpdserver &server);      /* from 0; -1 for none */
-int mpcvolume(const testsupport::mpdserver &server);
-int mpccrossfade(const testsupport::mpdserver &server);
-std::string mpcmode(const testsupport::mpdserver &server, const std::string &name); /* on, off */
-int mpcelapsed(const testsupport::mpdserver &server);                               /* seconds */
+using testsupport::mpccrossfade;
+using testsupport::mpcelapsed;
+using testsupport::mpcmode;
+using testsupport::mpcmodeline;
+using testsupport::mpcposition;
+using testsupport::mpcstate;
+using testsupport::mpcvolume;
+
 /* State, position, volume, crossfade and modes in one line, to see that
    nothing changed. */
 std::string serverview(const testsupport::mpdserver &server);

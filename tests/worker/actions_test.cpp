@@ -1,6 +1,6 @@
 /* The player actions against a real mpd, each checked with mpc.  The queue
    holds the five test songs: 180, 300, 245, 29 and 60 s. */
-#include "observe.h"
+#include "support/mpcview.h"
 #include "support/mpdserver.h"
 #include "workerhost.h"
 
@@ -8,6 +8,7 @@
 
 using testsupport::mpdserver;
 using namespace workertest;
+using namespace testsupport;
 
 namespace {
 
@@ -20,7 +21,7 @@ protected:
     void settle(int n)
     {
         EXPECT_EQ(p.set("xfade", std::to_string(n)), 1);
-        EXPECT_TRUE(waituntil([&] { return crossfade(server) == n; }));
+        EXPECT_TRUE(waituntil([&] { return mpccrossfade(server) == n; }));
     }
 
     /* Play position pos and wait until a refresh stored it, so that the
@@ -35,7 +36,7 @@ protected:
 
     bool serveris(const std::string &state, int pos)
     {
-        return waituntil([&] { return playerstate(server) == state && songposition(server) == pos; });
+        return waituntil([&] { return mpcstate(server) == state && mpcposition(server) == pos; });
     }
 
     mpdserver server;
@@ -88,9 +89,9 @@ TEST_F(actions, stopdiscardswhatwaspending)
     /* the stop has discarded when it shows: only then is the marker safe */
     EXPECT_TRUE(waituntil([&] { return p.get("stop") == "1"; }));
     settle(9);
-    EXPECT_EQ(playerstate(server), "stopped");
-    EXPECT_EQ(volume(server), 30);
-    EXPECT_EQ(mode(server, "random"), "off");
+    EXPECT_EQ(mpcstate(server), "stopped");
+    EXPECT_EQ(mpcvolume(server), 30);
+    EXPECT_EQ(mpcmode(server, "random"), "off");
     EXPECT_EQ(p.get("vol"), "30");
 }
 
@@ -112,7 +113,7 @@ TEST_F(actions, stopsparesdisconnectandconnect)
     EXPECT_EQ(p.get("connect"), "1");
     EXPECT_EQ(p.textsfrom(from)[0], line("disconnected from mpd"));
     EXPECT_EQ(p.set("vol", "44"), 1);
-    EXPECT_TRUE(waituntil([&] { return volume(other) == 44; }));
+    EXPECT_TRUE(waituntil([&] { return mpcvolume(other) == 44; }));
 }
 
 /* The target second is the percentage of the song's total time as the
@@ -140,7 +141,7 @@ TEST_F(actions, seeklandsonthepercentageofthesong)
             EXPECT_EQ(p.set("pause"), 1);
         }
         EXPECT_TRUE(serveris("paused", c.pos));
-        EXPECT_EQ(elapsedseconds(server), c.second);
+        EXPECT_EQ(mpcelapsed(server), c.second);
     }
 }
 
@@ -156,14 +157,14 @@ TEST_F(actions, seekwhilenotplayingdoesnothing)
     EXPECT_TRUE(waituntil([&] { return p.get("pause") == "1"; }));
     EXPECT_EQ(p.set("seek", "10"), 1);
     settle(3);
-    EXPECT_EQ(playerstate(server), "paused");
-    EXPECT_EQ(elapsedseconds(server), 150);
+    EXPECT_EQ(mpcstate(server), "paused");
+    EXPECT_EQ(mpcelapsed(server), 150);
 
     EXPECT_EQ(p.set("stop"), 1);
     EXPECT_TRUE(waituntil([&] { return p.get("stop") == "1"; }));
     EXPECT_EQ(p.set("seek", "10"), 1);
     settle(4);
-    EXPECT_EQ(playerstate(server), "stopped");
+    EXPECT_EQ(mpcstate(server), "stopped");
 }
 
 /* Each value differs from the one before, so that waiting for it shows
@@ -180,7 +181,7 @@ TEST_F(actions, volumeisclamped)
     for (const volcase &c : cases) {
         SCOPED_TRACE(c.arg);
         EXPECT_EQ(p.set("vol", c.arg), 1);
-        EXPECT_TRUE(waituntil([&] { return volume(server) == c.sent; }));
+        EXPECT_TRUE(waituntil([&] { return mpcvolume(server) == c.sent; }));
         EXPECT_TRUE(waituntil([&] { return p.get("vol") == std::to_string(c.sent); }));
     }
 }
@@ -188,26 +189,26 @@ TEST_F(actions, volumeisclamped)
 TEST_F(actions, volumestepsstopatthebounds)
 {
     EXPECT_EQ(p.set("vol", "98"), 1);
-    EXPECT_TRUE(waituntil([&] { return volume(server) == 98; }));
+    EXPECT_TRUE(waituntil([&] { return mpcvolume(server) == 98; }));
     EXPECT_EQ(p.set("volp"), 1);
-    EXPECT_TRUE(waituntil([&] { return volume(server) == 100; }));
+    EXPECT_TRUE(waituntil([&] { return mpcvolume(server) == 100; }));
     EXPECT_EQ(p.set("vol", "3"), 1);
-    EXPECT_TRUE(waituntil([&] { return volume(server) == 3; }));
+    EXPECT_TRUE(waituntil([&] { return mpcvolume(server) == 3; }));
     EXPECT_EQ(p.set("volm"), 1);
-    EXPECT_TRUE(waituntil([&] { return volume(server) == 0; }));
+    EXPECT_TRUE(waituntil([&] { return mpcvolume(server) == 0; }));
     EXPECT_EQ(p.set("volp"), 1);
-    EXPECT_TRUE(waituntil([&] { return volume(server) == 5; }));
+    EXPECT_TRUE(waituntil([&] { return mpcvolume(server) == 5; }));
 }
 
 TEST_F(actions, mutesavesandrestoresthevolume)
 {
     EXPECT_EQ(p.set("vol", "40"), 1);
-    EXPECT_TRUE(waituntil([&] { return volume(server) == 40; }));
+    EXPECT_TRUE(waituntil([&] { return mpcvolume(server) == 40; }));
     EXPECT_EQ(p.set("mute"), 1);
-    EXPECT_TRUE(waituntil([&] { return volume(server) == 0; }));
+    EXPECT_TRUE(waituntil([&] { return mpcvolume(server) == 0; }));
     EXPECT_TRUE(waituntil([&] { return p.get("mute") == "1"; }));
     EXPECT_EQ(p.set("mute"), 1);
-    EXPECT_TRUE(waituntil([&] { return volume(server) == 40; }));
+    EXPECT_TRUE(waituntil([&] { return mpcvolume(server) == 40; }));
     EXPECT_TRUE(waituntil([&] { return p.get("mute") == "0"; }));
 }
 
@@ -220,7 +221,7 @@ TEST_F(actions, crossfadeisclamped)
     for (const fadecase &c : cases) {
         SCOPED_TRACE(c.arg);
         EXPECT_EQ(p.set("xfade", c.arg), 1);
-        EXPECT_TRUE(waituntil([&] { return crossfade(server) == c.sent; }));
+        EXPECT_TRUE(waituntil([&] { return mpccrossfade(server) == c.sent; }));
         EXPECT_TRUE(waituntil([&] { return p.get("xfade") == std::to_string(c.sent); }));
     }
 }
@@ -236,7 +237,7 @@ TEST_F(actions, modesfollowthenumber)
         for (const modecase &c : cases) {
             SCOPED_TRACE(std::string(name) + " " + c.arg);
             EXPECT_EQ(p.set(name, c.arg), 1);
-            EXPECT_TRUE(waituntil([&] { return mode(server, name) == c.shown; }));
+            EXPECT_TRUE(waituntil([&] { return mpcmode(server, name) == c.shown; }));
             std::string stored = std::string(c.shown) == "on" ? "1" : "0";
             EXPECT_TRUE(waituntil([&] { return p.get(name) == stored; }));
         }

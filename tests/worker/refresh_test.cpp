@@ -1,6 +1,6 @@
 /* The once-a-second refresh against a real mpd whose state another client
    (mpc) changes: what it stores, what it announces, the queue it loads. */
-#include "observe.h"
+#include "support/mpcview.h"
 #include "support/mpdserver.h"
 #include "workerhost.h"
 
@@ -11,6 +11,7 @@
 using testsupport::mpdserver;
 using testsupport::mpdserveroptions;
 using namespace workertest;
+using namespace testsupport;
 
 TEST(refresh, storeswhattheserverreports)
 {
@@ -115,7 +116,7 @@ TEST(refresh, serverwithoutmixerhasvolumeminusone)
     pluginrun p;
     ASSERT_TRUE(connectto(p, server));
     EXPECT_EQ(p.get("vol"), "-1");
-    EXPECT_EQ(volume(server), -1);
+    EXPECT_EQ(mpcvolume(server), -1);
 }
 
 /* A disconnect forgets the loaded queue version: the first refresh of the

@@ -1,16 +1,16 @@
-#include "observe.h"
+#include "mpcview.h"
 
 #include <stdlib.h>
 
 #include <sstream>
 
-namespace workertest {
+namespace testsupport {
 
 namespace {
 
 /* mpc prints a "[state] #pos/len elapsed/total (pct%)" line only while a
    song is playing or paused. */
-std::string stateline(const testsupport::mpdserver &server)
+std::string stateline(const mpdserver &server)
 {
     std::stringstream out(server.mpc({"status"}));
     std::string l;
@@ -19,8 +19,9 @@ std::string stateline(const testsupport::mpdserver &server)
     return "";
 }
 
-/* "volume: 37%   repeat: off   random: on   single: off   consume: off" */
-std::string modeline(const testsupport::mpdserver &server)
+}
+
+std::string mpcmodeline(const mpdserver &server)
 {
     std::stringstream out(server.mpc({"status"}));
     std::string l;
@@ -29,9 +30,7 @@ std::string modeline(const testsupport::mpdserver &server)
     return "";
 }
 
-}
-
-std::string playerstate(const testsupport::mpdserver &server)
+std::string mpcstate(const mpdserver &server)
 {
     std::string l = stateline(server);
     if (l.rfind("[playing]", 0) == 0) return "playing";
@@ -39,7 +38,7 @@ std::string playerstate(const testsupport::mpdserver &server)
     return "stopped";
 }
 
-int songposition(const testsupport::mpdserver &server)
+int mpcposition(const mpdserver &server)
 {
     std::string l = stateline(server);
     size_t hash = l.find('#');
@@ -47,7 +46,7 @@ int songposition(const testsupport::mpdserver &server)
     return atoi(l.c_str() + hash + 1) - 1;
 }
 
-int elapsedseconds(const testsupport::mpdserver &server)
+int mpcelapsed(const mpdserver &server)
 {
     std::string t = server.mpcline({"status", "%currenttime%"});
     size_t colon = t.find(':');
@@ -55,23 +54,23 @@ int elapsedseconds(const testsupport::mpdserver &server)
     return atoi(t.c_str()) * 60 + atoi(t.c_str() + colon + 1);
 }
 
-int volume(const testsupport::mpdserver &server)
+int mpcvolume(const mpdserver &server)
 {
-    std::string l = modeline(server);
+    std::string l = mpcmodeline(server);
     if (l.find("n/a") != std::string::npos) return -1;
     return atoi(l.c_str() + 7);
 }
 
-int crossfade(const testsupport::mpdserver &server)
+int mpccrossfade(const mpdserver &server)
 {
     std::string l = server.mpcline({"crossfade"});
     size_t colon = l.find(':');
     return colon == std::string::npos ? -1 : atoi(l.c_str() + colon + 1);
 }
 
-std::string mode(const testsupport::mpdserver &server, const std::string &name)
+std::string mpcmode(const mpdserver &server, const std::string &name)
 {
-    std::string l = modeline(server);
+    std::string l = mpcmodeline(server);
     size_t at = l.find(name + ":");
     if (at == std::string::npos) return "";
     std::stringstream rest(l.substr(at + name.size() + 1));
