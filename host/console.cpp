@@ -1,4 +1,5 @@
 #include "console.h"
+#include "callbackrecord.h"
 #include "vformat.h"
 
 #include <fcntl.h>
@@ -51,20 +52,7 @@ void setresult(const char *text)
     answer = text ? text : "";
 }
 
-template <int N> void unusedword()
-{
-    fprintf(stderr, "melodeck-host: the plug-in called word %d of the callback record, which it must not\n", N);
-    abort();
-}
-
-melodeck::pluginhost record = {
-    unusedword<1>,
-    conprint,
-    conprintsafe,
-    {unusedword<4>, unusedword<5>, unusedword<6>, unusedword<7>, unusedword<8>, unusedword<9>,
-     unusedword<10>, unusedword<11>},
-    setresult,
-};
+melodeck::pluginhost record = callbackrecord(conprint, conprintsafe, setresult);
 
 }
 

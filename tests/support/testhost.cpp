@@ -1,4 +1,5 @@
 #include "testhost.h"
+#include "callbackrecord.h"
 #include "vformat.h"
 
 #include "sdlshim.h"
@@ -58,21 +59,7 @@ void setresult(const char *text)
     lastresult = text ? text : "(null)";
 }
 
-/* A word of the record the plug-in must never call. */
-template <int N> void unusedword()
-{
-    fprintf(stderr, "testhost: the plug-in called word %d of the callback record\n", N);
-    abort();
-}
-
-melodeck::pluginhost record = {
-    unusedword<1>,
-    conprint,
-    conprintsafe,
-    {unusedword<4>, unusedword<5>, unusedword<6>, unusedword<7>, unusedword<8>, unusedword<9>,
-     unusedword<10>, unusedword<11>},
-    setresult,
-};
+melodeck::pluginhost record = callbackrecord(conprint, conprintsafe, setresult);
 
 bool contains(const consoleline &line, const std::string &text)
 {
