@@ -8,6 +8,7 @@
 #include "shell/locks.h"
 #include "shell/state.h"
 #include "support/mpdserver.h"
+#include "support/scriptedpeer.h"
 #include "worker/queuereload.h"
 
 #include <mpd/client.h>
@@ -88,13 +89,15 @@ void fillqueue(const mpdserver &server, int length = QUEUE_LENGTH)
 
 double timeplugin(mpd_connection *c, unsigned length)
 {
+    melodeck::vector<mpd_song *> loaded;
     auto t0 = benchclock::now();
-    bool ok = melodeck::mpdqueuereload(c, length);
+    melodeck::mpdreloadresult result = melodeck::mpdqueuereload(c, length, loaded);
     double ms = msince(t0);
-    if (!ok || melodeck::mpdqueue.length() != (int)length) {
+    if (result != melodeck::RELOAD_DONE || loaded.length() != (int)length) {
         fprintf(stderr, "worker_bench: reload failed\n");
         exit(1);
     }
+    while (!loaded.empty()) mpd_song_free(loaded.pop());
     return ms;
 }
 
@@ -191,7 +194,6 @@ void benchreload(const mpdserver &server, unsigned length, int rounds)
         raw.push_back(timeserver(server));
         if (r < 5) perentry.push_back(timeperentry(c, length));
     }
-    melodeck::mpdqueueclear();
     mpd_connection_free(c);
     SDL_DestroyMutex(melodeck::cmdlock);
     melodeck::cmdlock = 0;
@@ -336,7 +338,10 @@ void benchstall(const mpdserver &server, double seconds)
     });
 
     const char *sets[][2] = {{"vol", "40"}, {"vol", "60"}, {"volp", ""}, {"volm", ""}, {"vol", ""}, {"xfade", ""}};
-    const char *gets[][2] = {{"vol", ""}, {"play", ""}, {"queue", "busy"}, {"queue", "curpos"}, {"cp", ""}, {"connect", ""}};
+    const char *gets[][2] = {{"vol", ""},          {"play", ""},           {"queue", "busy"},
+                             {"queue", "curpos"}, {"queue", "length"},    {"cp", ""},
+                             {"queue", "get 5000"}, {"connect", ""}};
+    const int NGETS = sizeof gets / sizeof gets[0];
     std::vector<double> calls;
     int busyseen = 0;
     auto t0 = benchclock::now();
@@ -346,7 +351,7 @@ void benchstall(const mpdserver &server, double seconds)
             const char **s = sets[(i / 2) % 6];
             p->setparam(s[0], s[1]);
         } else {
-            const char **g = gets[(i / 2) % 6];
+            const char **g = gets[(i / 2) % NGETS];
             p->getparam(g[0], g[1]);
             if (strcmp(g[1], "busy") == 0 && lastresult == "1") busyseen++;
         }
@@ -360,11 +365,49 @@ void benchstall(const mpdserver &server, double seconds)
     summary s = summarize(calls);
     std::sort(calls.begin(), calls.end());
     double p999 = calls[(size_t)(calls.size() * 0.999)];
-    printf("\nGame-thread stall, %.0f s of setparam/getparam (vol, volp, volm, xfade, play, cp, queue busy/curpos, "
-           "connect) while %d queue changes made the worker reload %d entries\n\n",
+    printf("\nGame-thread stall, %.0f s of setparam/getparam (vol, volp, volm, xfade, play, cp, queue "
+           "busy/curpos/length/get, connect) while %d queue changes made the worker reload %d entries\n\n",
            seconds, (int)changes, QUEUE_LENGTH);
     printf("| calls | reload seen under way (queue busy = 1) | median ms | p99.9 ms | max ms |\n|---|---|---|---|---|\n");
     printf("| %zu | %d | %.4f | %.4f | %.4f |\n", calls.size(), busyseen, s.median, p999, s.max);
+}
+
+/* deinit while the worker waits on a server: one that holds its listing
+   (silent; the read would wait for the 5000 ms time-out) and one that
+   trickles a song every 10 ms of a queue of 100,000 (no time-out ever). */
+void benchdeinit(int rounds)
+{
+    struct way {
+        const char *name;
+        bool trickle;
+    } ways[] = {{"server holds its `playlistinfo` answer", false},
+                {"server trickles a song every 10 ms, 100,000 announced", true}};
+    printf("\n`deinit` during a queue reload (%d rounds each)\n\n", rounds);
+    printf("| Server | median ms | max ms |\n|---|---|---|\n");
+    for (const way &w : ways) {
+        std::vector<double> v;
+        for (int r = 0; r < rounds; r++) {
+            testsupport::scriptedpeer peer;
+            peer.answer("status", testsupport::scriptedpeer::statusreply("playlist: 2\nplaylistlength: 100000\n"));
+            if (w.trickle)
+                peer.trickle("playlistinfo", "file: s.flac\nTime: 1\n", 10);
+            else
+                peer.hang("playlistinfo");
+            melodeck::plugin *p = init(&host);
+            std::string value = peer.connectvalue();
+            p->setparam("connect", value.c_str());
+            peer.waitfor([](const testsupport::peerlog &log) {
+                for (const std::string &line : log.lines)
+                    if (line.compare(0, 12, "playlistinfo") == 0) return true;
+                return false;
+            });
+            auto t0 = benchclock::now();
+            p->deinit();
+            v.push_back(msince(t0));
+        }
+        summary s = summarize(v);
+        printf("| %s | %.3f | %.3f |\n", w.name, s.median, s.max);
+    }
 }
 
 }
@@ -385,5 +428,6 @@ int main(int argc, char **argv)
     benchreload(server, 300, reloads);
     benchlatency(server, commands);
     benchstall(server, stallseconds);
+    benchdeinit(20);
     return 0;
 }

@@ -62,6 +62,18 @@ struct vector {
     }
 
     T pop() { return buf[--ulen]; }
+
+    /* Trade contents with other: arrays, capacities and lengths. */
+    void swap(vector &other) {
+        T *b = buf;
+        int a = alen, u = ulen;
+        buf = other.buf;
+        alen = other.alen;
+        ulen = other.ulen;
+        other.buf = b;
+        other.alen = a;
+        other.ulen = u;
+    }
 };
 
 }

@@ -32,6 +32,14 @@ void signalprocessthread()
     droplock(processlock);
 }
 
+bool mpdstopping()
+{
+    takelock(cmdlock);
+    bool stopping = !processcommands;
+    droplock(cmdlock);
+    return stopping;
+}
+
 mpdcommand *mpdcmdtake()
 {
     if (mpdcommands.empty()) return 0;

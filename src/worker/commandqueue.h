@@ -14,6 +14,10 @@ int addmpdcmdandsignal(mpdcommand *cmd);
 /* Wake the processing thread if it is waiting. */
 void signalprocessthread();
 
+/* Whether deinit has cleared the run flag; takes cmdlock, so the caller
+   holds no lock that ranks after it. */
+bool mpdstopping();
+
 /* The rest is the processing thread's side; the caller holds cmdlock. */
 
 /* The oldest pending command, removed from the list; null when none. */

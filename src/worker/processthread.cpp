@@ -122,8 +122,10 @@ int mpdprocess(void *)
                 droplock(cmdlock);
             }
         } else {
-            if (cmd->code == MPDCMD_CONNECT)
-                mpddisconnect(false); /* mpdconnect has said why */
+            /* mpdconnect has said why; and a failure during deinit comes
+               from its cut of the connection, nothing to tell the player. */
+            if (cmd->code == MPDCMD_CONNECT || mpdstopping())
+                mpddisconnect(false);
             else
                 commandfailed(*cmd);
             announcesong = false;

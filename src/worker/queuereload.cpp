@@ -1,5 +1,6 @@
 #include "queuereload.h"
 
+#include "commandqueue.h"
 #include "shell/locks.h"
 #include "shell/state.h"
 
@@ -14,17 +15,8 @@ namespace melodeck {
 enum { QUEUE_RESERVE_MAX = 1 << 16 };
 
 /* Positions per range listing: a long queue costs a handful of round
-   trips, and the run flag is still looked at often enough for deinit not
-   to wait on a long queue. */
+   trips. */
 static const unsigned QUEUE_BATCH = 1000;
-
-static bool stoprequested()
-{
-    takelock(cmdlock);
-    bool stop = !processcommands;
-    droplock(cmdlock);
-    return stop;
-}
 
 /* Nothing shows a song's modification date, and converting it is half of
    the parsing: the C library's time-zone code looks at /etc/localtime for
@@ -50,59 +42,69 @@ static void pushack(mpd_connection *conn)
 #endif
 }
 
-/* The songs of one range listing, appended to mpdqueue as they complete.
-   The number received, or -1 when the listing failed. */
-static int recvbatch(mpd_connection *conn)
+enum batchresult { BATCH_DONE, BATCH_STOPPED, BATCH_FAILED };
+
+/* The songs of one range listing of want entries, appended to loaded as
+   they complete; got says how many.  The run flag is looked at before every
+   song kept, so that deinit never waits for a long listing, and a listing
+   that brings more than it was asked for is a broken answer: reading it on
+   would let a broken server grow the game's memory without end. */
+static batchresult recvbatch(mpd_connection *conn, unsigned want, vector<mpd_song *> &loaded,
+                             unsigned &got)
 {
-    int count = 0;
+    got = 0;
     mpd_song *song = 0;
-    bool broken = false;
+    batchresult result = BATCH_DONE;
     while (mpd_pair *pair = mpd_recv_pair(conn)) {
         if (strcmp(pair->name, "file") == 0) {
             if (song) {
-                mpdqueue.add(song);
-                count++;
+                loaded.add(song);
+                got++;
+                song = 0;
             }
-            if (count % ACK_SONGS == 0) pushack(conn);
-            song = mpd_song_begin(pair);
-            if (!song) broken = true;
+            if (mpdstopping())
+                result = BATCH_STOPPED;
+            else if (got >= want)
+                result = BATCH_FAILED;
+            else {
+                if (got % ACK_SONGS == 0) pushack(conn);
+                song = mpd_song_begin(pair);
+                if (!song) result = BATCH_FAILED;
+            }
         } else if (song && !skippedpair(pair)) {
             mpd_song_feed(song, pair);
         }
         mpd_return_pair(conn, pair);
-        if (broken) return -1;
+        if (result != BATCH_DONE) return result;
     }
     if (mpd_connection_get_error(conn) != MPD_ERROR_SUCCESS) {
         /* A reply cut off leaves its last song incomplete: not kept. */
         if (song) mpd_song_free(song);
-        return -1;
+        return BATCH_FAILED;
     }
     if (song) {
-        mpdqueue.add(song);
-        count++;
+        loaded.add(song);
+        got++;
     }
-    return count;
+    return BATCH_DONE;
 }
 
-bool mpdqueuereload(mpd_connection *conn, unsigned length)
+mpdreloadresult mpdqueuereload(mpd_connection *conn, unsigned length, vector<mpd_song *> &loaded)
 {
-    mpdqueueclear();
     /* Room for the whole queue at once; a length no real server reports
        (a broken peer's) only grows the array as entries really arrive. */
-    mpdqueue.reserve(length < QUEUE_RESERVE_MAX ? (int)length : QUEUE_RESERVE_MAX);
+    loaded.reserve(length < QUEUE_RESERVE_MAX ? (int)length : QUEUE_RESERVE_MAX);
     for (unsigned start = 0; start < length; start += QUEUE_BATCH) {
-        if (stoprequested()) return true;
+        if (mpdstopping()) return RELOAD_STOPPED;
         unsigned want = length - start < QUEUE_BATCH ? length - start : QUEUE_BATCH;
-        if (!mpd_send_list_queue_range_meta(conn, start, start + want)) return false;
-        int got = recvbatch(conn);
-        if (got < 0) return false;
-        /* Fewer songs than the status announced: the queue shrank since
-           the status, and an entry it promised cannot be had.  That fails
-           the reload as any missing entry does; what came stays until the
-           disconnect that follows. */
-        if ((unsigned)got < want) return false;
+        if (!mpd_send_list_queue_range_meta(conn, start, start + want)) return RELOAD_FAILED;
+        unsigned got;
+        batchresult batch = recvbatch(conn, want, loaded, got);
+        if (batch == BATCH_STOPPED) return RELOAD_STOPPED;
+        if (batch == BATCH_FAILED) return RELOAD_FAILED;
+        if (got < want) return RELOAD_SHORT;
     }
-    return true;
+    return RELOAD_DONE;
 }
 
 }

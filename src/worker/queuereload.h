@@ -1,17 +1,27 @@
-/* melodeck: loading the server's play queue into mpdqueue */
+/* melodeck: loading the server's play queue (processing thread) */
 #ifndef MELODECK_QUEUERELOAD_H
 #define MELODECK_QUEUERELOAD_H
 
+#include "shell/vector.h"
+
 struct mpd_connection;
+struct mpd_song;
 
 namespace melodeck {
 
-/* Empty mpdqueue and fill it with the length entries of the server's queue
-   in position order, fetched in ranges.  The caller holds queuelock.  Stops
-   early, as a success, when the thread is told to end.  False on a broken
-   connection, an error reply, or fewer entries than length (the queue
-   shrank since the status); the entries fetched so far stay. */
-bool mpdqueuereload(mpd_connection *conn, unsigned length);
+enum mpdreloadresult {
+    RELOAD_DONE,    /* every entry the status announced */
+    RELOAD_STOPPED, /* the thread was told to end; the entries so far */
+    RELOAD_SHORT,   /* the queue shrank since the status: the entries left */
+    RELOAD_FAILED,  /* broken connection, error reply or broken answer */
+};
+
+/* Fill loaded, which the caller owns and which starts empty, with the
+   length entries of the server's queue in position order, fetched in
+   ranges.  Takes no lock but cmdlock, for the run flag: the cached queue
+   is not touched, so the game thread's queue reads never wait on it.
+   Never keeps more than length entries. */
+mpdreloadresult mpdqueuereload(mpd_connection *conn, unsigned length, vector<mpd_song *> &loaded);
 
 }
 

@@ -51,17 +51,22 @@ bool mpdrefresh(bool &announcesong)
     connection.queueversion = version;
     droplock(connlock);
 
-    unsigned length = mpd_status_get_queue_length(status);
-    takelock(queuelock);
-    bool ok = mpdqueuereload(conn, length);
-    droplock(queuelock);
+    /* Loaded aside and swapped in at once: the game thread's queue reads
+       answer from the last complete queue meanwhile, never waiting on the
+       server. */
+    vector<mpd_song *> loaded;
+    mpdreloadresult reload = mpdqueuereload(conn, mpd_status_get_queue_length(status), loaded);
 
     takelock(connlock);
+    takelock(queuelock);
+    mpdqueue.swap(loaded);
     connection.queuebusy = false;
+    droplock(queuelock);
     droplock(connlock);
+    while (!loaded.empty()) mpd_song_free(loaded.pop());
 
     announcesong = false;
-    return ok;
+    return reload == RELOAD_DONE || reload == RELOAD_STOPPED;
 }
 
 }

@@ -85,17 +85,16 @@ TEST(consolehost, printsthethreadslinesbetweenrequestsanddeinitsatquit)
 
 TEST(consolehost, drainsthelastlinesattheend)
 {
-    /* The input ends while the thread is inside the connect: its line
-       comes after the last request, and still is printed. */
-    scriptedpeer peer;
-    int connecting = peer.hold("password", "ACK [3@0] {password} incorrect password\n");
-    hostrun run = runhost("connect " + peer.connectvalue() + " wrong\n", "", [&] {
-        EXPECT_TRUE(peer.waitheld(connecting));
-        peer.release(connecting);
+    /* The input ends while the thread is inside the connect to a peer that
+       never greets: deinit waits for the connect's time-out, and the line
+       it ends in comes after the last request and still is printed. */
+    scriptedpeer peer("");
+    hostrun run = runhost("connect " + peer.connectvalue() + "\n", "", [&] {
+        EXPECT_TRUE(peer.waitfor([](const testsupport::peerlog &log) { return log.accepted == 1; }));
     });
     EXPECT_EQ(run.status, 0) << run.out;
     EXPECT_EQ(run.out, "error: melodeck: connection to mpd 127.0.0.1:" + std::to_string(peer.port()) +
-                           " failed (incorrect password)\n");
+                           " failed (Timeout)\n");
 }
 
 TEST(consolehost, deinitinitunloadandloadagain)

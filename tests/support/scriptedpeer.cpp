@@ -89,10 +89,10 @@ std::string scriptedpeer::connectvalue() const
 }
 
 void scriptedpeer::addrule(const std::string &command, action what, const std::string &reply, int times,
-                           int gate)
+                           int gate, int everyms)
 {
     std::lock_guard<std::mutex> hold(lock);
-    rules.push_back(rule{command, what, reply, times, gate});
+    rules.push_back(rule{command, what, reply, times, gate, everyms});
 }
 
 void scriptedpeer::answer(const std::string &command, const std::string &reply, int times)
@@ -108,6 +108,11 @@ void scriptedpeer::hang(const std::string &command, int times)
 void scriptedpeer::drop(const std::string &command, int times)
 {
     addrule(command, DROP, "", times, -1);
+}
+
+void scriptedpeer::trickle(const std::string &command, const std::string &piece, int everyms, int times)
+{
+    addrule(command, TRICKLE, piece, times, -1, everyms);
 }
 
 int scriptedpeer::hold(const std::string &command, const std::string &reply, int times)
@@ -201,9 +206,10 @@ bool scriptedpeer::holdat(int gate)
 
 /* The answer to one command: false when the peer is stopping.  An empty
    reply is no answer at all. */
-bool scriptedpeer::respond(const std::string &line, std::string &reply, bool &drop)
+bool scriptedpeer::respond(const std::string &line, std::string &reply, bool &drop, int &tricklems)
 {
     drop = false;
+    tricklems = 0;
     rule r;
     if (!findrule(line, r)) {
         reply = defaultanswer(line);
@@ -224,8 +230,36 @@ bool scriptedpeer::respond(const std::string &line, std::string &reply, bool &dr
         if (!holdat(r.gate)) return false;
         reply = r.reply.empty() ? defaultanswer(line) : r.reply;
         break;
+    case TRICKLE:
+        reply = r.reply;
+        tricklems = r.everyms;
+        break;
     }
     return true;
+}
+
+/* Sends piece every everyms until the client closes or the peer stops;
+   what the client sends meanwhile is recorded and not answered. */
+void scriptedpeer::trickleto(int fd, const std::string &piece, int everyms)
+{
+    std::string buffer;
+    char chunk[4096];
+    for (;;) {
+        sendall(fd, piece);
+        pollfd fds[2] = {{fd, POLLIN, 0}, {wakepipe[0], POLLIN, 0}};
+        if (poll(fds, 2, everyms) < 0) continue;
+        if (fds[1].revents) return;
+        if (fds[0].revents) {
+            ssize_t n = recv(fd, chunk, sizeof chunk, 0);
+            if (n <= 0) return;
+            buffer.append(chunk, n);
+            size_t end;
+            while ((end = buffer.find('\n')) != std::string::npos) {
+                record(buffer.substr(0, end));
+                buffer.erase(0, end + 1);
+            }
+        }
+    }
 }
 
 bool scriptedpeer::waitreadable(int fd)
@@ -286,11 +320,12 @@ void scriptedpeer::serveconnection(int fd)
             }
             std::string out, reply;
             bool drop = false;
+            int tricklems = 0;
             if (inlist) {
                 inlist = false;
                 bool hang = false;
                 for (const std::string &cmd : listed) {
-                    if (!respond(cmd, reply, drop)) return;
+                    if (!respond(cmd, reply, drop, tricklems)) return;
                     if (drop) return;
                     if (reply.empty()) {
                         hang = true;
@@ -310,8 +345,12 @@ void scriptedpeer::serveconnection(int fd)
                     out += "OK\n";
                 }
             } else {
-                if (!respond(line, out, drop)) return;
+                if (!respond(line, out, drop, tricklems)) return;
                 if (drop) return;
+                if (tricklems > 0) {
+                    trickleto(fd, out, tricklems);
+                    return;
+                }
             }
             if (!out.empty()) sendall(fd, out);
         }

@@ -64,6 +64,11 @@ public:
        release(gate): the way to keep the client busy for as long as a test
        needs.  Returns the gate. */
     int hold(const std::string &command, const std::string &reply = "", int times = 1);
+    /* Answer with piece, again and again every everyms milliseconds, for as
+       long as the client keeps the connection: a listing that never ends
+       ("file: ...\n" pieces), or a server that is alive but never finishes
+       its line (one byte a piece), which no time-out of the client ends. */
+    void trickle(const std::string &command, const std::string &piece, int everyms, int times = FOREVER);
     /* Waits until a line is held at the gate; false after the deadline. */
     bool waitheld(int gate) const;
     /* Lets every line held at the gate, and every later one, through. */
@@ -82,23 +87,26 @@ public:
     bool waitreceived(const std::string &line, size_t from = 0) const;
 
 private:
-    enum action { ANSWER, HANG, DROP, HOLD };
+    enum action { ANSWER, HANG, DROP, HOLD, TRICKLE };
     struct rule {
         std::string command;
         action what;
         std::string reply;
         int times;
         int gate;
+        int everyms;
     };
     struct gatestate {
         int held = 0;
         bool open = false;
     };
 
-    void addrule(const std::string &command, action what, const std::string &reply, int times, int gate);
+    void addrule(const std::string &command, action what, const std::string &reply, int times, int gate,
+                 int everyms = 0);
     void serve();
     void serveconnection(int fd);
-    bool respond(const std::string &line, std::string &reply, bool &drop);
+    bool respond(const std::string &line, std::string &reply, bool &drop, int &tricklems);
+    void trickleto(int fd, const std::string &piece, int everyms);
     bool findrule(const std::string &line, rule &found);
     bool holdat(int gate);
     bool waitreadable(int fd);
