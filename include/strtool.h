@@ -160,8 +160,11 @@ public:
     strtool substr(unsigned start, unsigned len) const;
 
     /* Replaces the first occurrence of find, searching again from the start
-       each time, at most count times (~0u: until none is left).  Null repl
-       deletes; null find changes nothing. */
+       each time, at most count times, so a replacement can be found again.
+       ~0u instead replaces every occurrence in the text as it is, in one
+       pass from the left without overlaps and without searching what the
+       replacements bring in (an empty find: once, in front); it always
+       ends.  Null repl deletes; null find changes nothing. */
     strtool &replace(const char *find, const char *repl, unsigned count);
 
     /* Cuts the text at every occurrence of sep and stores a new array of the

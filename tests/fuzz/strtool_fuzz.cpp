@@ -151,6 +151,10 @@ struct model {
     }
     void replace(const std::string &find, const char *repl, unsigned count)
     {
+        if (count == UINT_MAX) {
+            replaceall(find, repl);
+            return;
+        }
         for (unsigned i = 0; i < count; ++i) {
             str();
             size_t off = ctext(t).find(find);
@@ -159,6 +163,26 @@ struct model {
             t.clear();
             appendbytes(rebuilt);
         }
+    }
+    /* All bits set: one pass over the text as it is, no overlaps, the
+       replacements not searched; an empty find only in front. */
+    void replaceall(const std::string &find, const char *repl)
+    {
+        str();
+        std::string c = ctext(t);
+        size_t at = c.find(find);
+        if (at == std::string::npos) return;
+        std::string rebuilt;
+        size_t from = 0;
+        while (at != std::string::npos) {
+            rebuilt += t.substr(from, at - from);
+            rebuilt += repl ? repl : "";
+            from = at + find.size();
+            at = find.empty() ? std::string::npos : c.find(find, from);
+        }
+        rebuilt += t.substr(from);
+        t.clear();
+        appendbytes(rebuilt);
     }
 };
 
@@ -442,10 +466,15 @@ void step(run &r, input &in)
         std::string repl = in.word(4);
         bool nullrepl = in.byte() % 8 == 0;
         bool nullfind = in.byte() % 16 == 0;
-        unsigned count = in.byte() % 5;
-        /* every round shortens the text: it ends without a count */
-        if (!find.empty() && (nullrepl || repl.size() < find.size()) && in.byte() & 1)
+        /* 5 stands for all bits set, the one pass that ends whatever the
+           strings are */
+        unsigned count = in.byte() % 6;
+        if (count == 5)
             count = UINT_MAX;
+        /* every round shortens the text, so a count too large to run out
+           rescans until none is left */
+        else if (!find.empty() && (nullrepl || repl.size() < find.size()) && in.byte() & 1)
+            count = UINT_MAX - 1;
         for (int k = 0; k < 2; ++k) {
             strtool &back = builders[k]->replace(nullfind ? 0 : find.c_str(),
                                                  nullrepl ? 0 : repl.c_str(), count);
