@@ -124,14 +124,20 @@ bool mpdmute()
 
 bool mpdseek(int percent)
 {
-    if (connection.playstate != MPDPLAY_PLAY || !connection.cursong || !connection.status)
-        return true;
-    int total = (int)mpd_status_get_total_time(connection.status);
-    float step = (float)total / 100.0f;
-    int pct = clamp(percent, 0, 100);
-    unsigned pos = mpd_song_get_pos(connection.cursong);
-    double target = (double)pct * (double)step;
-    return mpd_run_seek_pos(connection.conn, pos, (unsigned)(int)target);
+    /* The cached status may be older than a next or play just executed:
+       asked now, it names the song that really plays. */
+    mpd_status *status = mpd_run_status(connection.conn);
+    if (!status) return false;
+    bool ok = true;
+    if (mpd_status_get_state(status) == MPD_STATE_PLAY && mpd_status_get_song_id(status) >= 0) {
+        int total = (int)mpd_status_get_total_time(status);
+        float step = (float)total / 100.0f;
+        int pct = clamp(percent, 0, 100);
+        double target = (double)pct * (double)step;
+        ok = mpd_run_seek_current(connection.conn, (float)(int)target, false);
+    }
+    mpd_status_free(status);
+    return ok;
 }
 
 }

@@ -57,14 +57,23 @@ static bool execute(const mpdcommand &cmd, bool &announcesong)
     return ok;
 }
 
-/* The error path: report, drop the connection and everything pending. */
-static void commandfailed(const mpdcommand &cmd)
+/* The error path: report; then drop the connection and everything pending,
+   unless the server merely refused a player request (a bad position, no
+   mixer, no permission) on a connection that stays fine.  True when the
+   connection was kept. */
+static bool commandfailed(const mpdcommand &cmd)
 {
-    const char *text = 0;
-    if (connection.conn && mpd_connection_get_error(connection.conn) != MPD_ERROR_SUCCESS)
-        text = mpd_connection_get_error_message(connection.conn);
-    conmsgsafe(MSG_ERROR, "mpd command error (cmd: %d) (%s)", cmd.code, text ? text : "unknown");
-    mpddisconnect(true);
+    mpd_connection *conn = connection.conn;
+    fixedstr text;
+    fixedstrcopy(text, "unknown");
+    mpd_error error = conn ? mpd_connection_get_error(conn) : MPD_ERROR_SUCCESS;
+    if (error != MPD_ERROR_SUCCESS && mpd_connection_get_error_message(conn))
+        fixedstrcopy(text, mpd_connection_get_error_message(conn));
+    bool refused = cmd.code >= MPDCMD_PLAY && cmd.code <= MPDCMD_SINGLE && error == MPD_ERROR_SERVER &&
+                   mpd_connection_clear_error(conn);
+    conmsgsafe(MSG_ERROR, "mpd command error (cmd: %d) (%s)", cmd.code, text);
+    if (!refused) mpddisconnect(true);
+    return refused;
 }
 
 /* Sleep until signalled or PROCESS_WAIT_MS pass.  The list and the run flag
@@ -115,20 +124,22 @@ int mpdprocess(void *)
             continue;
         }
 
-        if (execute(*cmd, announcesong)) {
-            if (cmd->code != MPDCMD_REFRESH && connection.conn) {
-                takelock(cmdlock);
-                mpdcmdappendrefresh();
-                droplock(cmdlock);
-            }
-        } else {
+        bool ok = execute(*cmd, announcesong);
+        if (!ok) {
             /* mpdconnect has said why; and a failure during deinit comes
                from its cut of the connection, nothing to tell the player. */
             if (cmd->code == MPDCMD_CONNECT || mpdstopping())
                 mpddisconnect(false);
             else
-                commandfailed(*cmd);
+                ok = commandfailed(*cmd); /* a refusal is followed as a success */
             announcesong = false;
+        }
+        /* The refresh behind a command brings the cached state back to the
+           server's, also after a refused one (the volume it stored first). */
+        if (ok && cmd->code != MPDCMD_REFRESH && connection.conn) {
+            takelock(cmdlock);
+            mpdcmdappendrefresh();
+            droplock(cmdlock);
         }
         delete cmd;
     }

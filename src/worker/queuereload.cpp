@@ -89,6 +89,13 @@ static batchresult recvbatch(mpd_connection *conn, unsigned want, vector<mpd_son
     return BATCH_DONE;
 }
 
+/* The listing was refused with an argument error, and the error cleared. */
+static bool shrunk(mpd_connection *conn)
+{
+    return mpd_connection_get_error(conn) == MPD_ERROR_SERVER &&
+           mpd_connection_get_server_error(conn) == MPD_SERVER_ERROR_ARG && mpd_connection_clear_error(conn);
+}
+
 mpdreloadresult mpdqueuereload(mpd_connection *conn, unsigned length, vector<mpd_song *> &loaded)
 {
     /* Room for the whole queue at once; a length no real server reports
@@ -101,7 +108,10 @@ mpdreloadresult mpdqueuereload(mpd_connection *conn, unsigned length, vector<mpd
         unsigned got;
         batchresult batch = recvbatch(conn, want, loaded, got);
         if (batch == BATCH_STOPPED) return RELOAD_STOPPED;
-        if (batch == BATCH_FAILED) return RELOAD_FAILED;
+        /* Another client shortened the queue since the status: a listing
+           that starts past the new end is refused as a bad argument, one
+           that runs past it brings fewer songs.  Neither is a fault. */
+        if (batch == BATCH_FAILED) return shrunk(conn) ? RELOAD_SHORT : RELOAD_FAILED;
         if (got < want) return RELOAD_SHORT;
     }
     return RELOAD_DONE;

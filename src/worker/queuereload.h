@@ -12,7 +12,8 @@ namespace melodeck {
 enum mpdreloadresult {
     RELOAD_DONE,    /* every entry the status announced */
     RELOAD_STOPPED, /* the thread was told to end; the entries so far */
-    RELOAD_SHORT,   /* the queue shrank since the status: the entries left */
+    RELOAD_SHORT,   /* the queue shrank since the status: the entries left;
+                       the connection is fine */
     RELOAD_FAILED,  /* broken connection, error reply or broken answer */
 };
 

@@ -61,12 +61,15 @@ bool mpdrefresh(bool &announcesong)
     takelock(queuelock);
     mpdqueue.swap(loaded);
     connection.queuebusy = false;
+    /* What came of a queue that shrank under the reload is not the
+       version the status named: the next refresh loads it again. */
+    if (reload == RELOAD_SHORT) connection.queueversion = 0;
     droplock(queuelock);
     droplock(connlock);
     while (!loaded.empty()) mpd_song_free(loaded.pop());
 
     announcesong = false;
-    return reload == RELOAD_DONE || reload == RELOAD_STOPPED;
+    return reload != RELOAD_FAILED;
 }
 
 }

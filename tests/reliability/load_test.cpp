@@ -78,7 +78,7 @@ TEST(load, millionmixedcallswhileanotherclientchangesthequeue)
 
     const long total = callcount();
     const size_t ncalls = sizeof calls / sizeof calls[0];
-    long accepted = 0, refused = 0, reconnects = 0;
+    long accepted = 0, refused = 0, reconnects = 0, disconnects = 0;
     unsigned seed = 12345;
     for (long i = 0; i < total; i++) {
         seed = seed * 1103515245u + 12345u;
@@ -104,8 +104,9 @@ TEST(load, millionmixedcallswhileanotherclientchangesthequeue)
         } else {
             host.setparam(c.name, c.value);
         }
-        /* A server too slow for the time-out drops the connection, as it
-           must; the player would connect again, and so does this run. */
+        /* Nothing here should cost the connection (another client's edits
+           under a reload, a refused request); should it go all the same,
+           the player would connect again, and so does this run. */
         if (i % 1000 == 0 && host.getparam("disconnect") == "1") {
             reconnects++;
             host.setparam("connect", server.connectvalue().c_str());
@@ -114,12 +115,33 @@ TEST(load, millionmixedcallswhileanotherclientchangesthequeue)
             for (const consoleline &line : host.lines()) {
                 std::string fault = linefault(line);
                 ASSERT_EQ(fault, "") << line.text;
+                if (line.text == "melodeck: disconnected from mpd") disconnects++;
             }
             host.clearlines();
         }
     }
     done = true;
     other.join();
+    EXPECT_EQ(disconnects, 0);
+    EXPECT_EQ(reconnects, 0);
+
+    /* Once the churn stops, the cached queue is the server's (the test
+       songs' lengths tell them apart). */
+    std::string want = server.mpc({"-f", "%time%", "playlist"});
+    bool same = false;
+    std::string have;
+    for (int tries = 0; tries < 400 && !same; tries++) {
+        if (host.getparam("queue", "busy") == "0") {
+            have.clear();
+            int n = atoi(host.getparam("queue", "length").c_str());
+            for (int i = 0; i < n; i++) have += host.getparam("queue", ("get " + std::to_string(i) + " %t").c_str()) + "\n";
+            same = have == want;
+        }
+        if (!same) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    EXPECT_TRUE(same) << "plug-in (length " << host.getparam("queue", "length") << ", busy "
+                      << host.getparam("queue", "busy") << ", connected " << host.getparam("connect") << "):\n"
+                      << have << "server:\n" << want;
 
     /* Still connected and still obeying: the queue drains, a new volume is
        accepted and reaches the server. */
@@ -141,6 +163,7 @@ TEST(load, millionmixedcallswhileanotherclientchangesthequeue)
     RecordProperty("commands_accepted", std::to_string(accepted));
     RecordProperty("commands_refused", std::to_string(refused));
     RecordProperty("reconnects", std::to_string(reconnects));
-    printf("load: %ld calls, %ld commands accepted, %ld refused, %ld reconnects\n", total, accepted,
-           refused, reconnects);
+    RecordProperty("disconnects", std::to_string(disconnects));
+    printf("load: %ld calls, %ld commands accepted, %ld refused, %ld disconnects, %ld reconnects\n", total,
+           accepted, refused, disconnects, reconnects);
 }

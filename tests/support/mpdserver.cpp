@@ -241,6 +241,8 @@ void mpdserver::writeconfig()
     if (options.password)
         c << "password \"" << PASSWORD << "@read,add,control,admin\"\n"
           << "default_permissions \"\"\n";
+    if (options.password && !options.readpassword.empty())
+        c << "password \"" << options.readpassword << "@read\"\n";
 }
 
 /* Start mpd and wait until its port greets; false when it exited first. */

@@ -21,6 +21,9 @@ enum mpdmixer { MIXER_SOFTWARE, MIXER_NONE };
 struct mpdserveroptions {
     /* password "secret@read,add,control,admin" and no default permissions */
     bool password = false;
+    /* With password: a second password allowed only "read", for a client
+       whose requests the server refuses; mpc keeps the first. */
+    std::string readpassword;
     mpdmixer mixer = MIXER_SOFTWARE;
     /* The queue after start, as song URIs; by default the five songs in
        their file order, so that position i is the (i+1)th file. */

@@ -72,9 +72,9 @@ std::vector<std::string> commandssince(const scriptedpeer &peer, size_t from)
 }
 
 /* Each request as libmpdclient puts it on the wire.  The peer plays song
-   position 2 of 180 s (the current song's position comes from
-   "currentsong"), so the seeks land in it; a marker command after each
-   shows that nothing else was sent. */
+   position 2 of 180 s, so the seeks land in it; a marker command after
+   each shows that nothing else was sent (the status queries of the
+   refreshes and of seek aside). */
 TEST(protocol, actionssendtheirexactlines)
 {
     scriptedpeer peer;
@@ -94,10 +94,10 @@ TEST(protocol, actionssendtheirexactlines)
         {"stop", "", {"stop"}},
         {"prev", "", {"previous"}},
         {"next", "", {"next"}},
-        {"seek", "100", {"seek \"2\" \"179\""}},
-        {"seek", "50", {"seek \"2\" \"89\""}}, /* 1.8 in single precision is a little less */
-        {"seek", "250", {"seek \"2\" \"179\""}},
-        {"seek", "-10", {"seek \"2\" \"0\""}},
+        {"seek", "100", {"seekcur \"179.000\""}},
+        {"seek", "50", {"seekcur \"89.000\""}}, /* 1.8 in single precision is a little less */
+        {"seek", "250", {"seekcur \"179.000\""}},
+        {"seek", "-10", {"seekcur \"0.000\""}},
         {"vol", "150", {"setvol \"100\""}},
         {"vol", "-5", {"setvol \"0\""}},
         {"vol", "abc", {"setvol \"0\""}},
@@ -128,8 +128,8 @@ TEST(protocol, actionssendtheirexactlines)
     }
 }
 
-/* Seek sends nothing while paused, and nothing while the server plays but
-   names no current song (the status and the song come from two requests). */
+/* Seek asks for the status and sends nothing more while it says paused,
+   or playing with no current song. */
 TEST(protocol, seekwithoutaplayingsongsendsnothing)
 {
     struct seekcase {
@@ -138,7 +138,7 @@ TEST(protocol, seekwithoutaplayingsongsendsnothing)
     } cases[] = {
         {scriptedpeer::statusreply("playlist: 1\nplaylistlength: 5\nstate: pause\nsong: 1\nsongid: 2\ntime: 7:300\n"),
          songs(1, 1, 300) + "OK\n"},
-        {status(1, 5, 1, 300), "OK\n"},
+        {scriptedpeer::statusreply("playlist: 1\nplaylistlength: 5\nstate: play\n"), "OK\n"},
     };
     for (const seekcase &c : cases) {
         scriptedpeer peer;
@@ -156,19 +156,23 @@ TEST(protocol, seekwithoutaplayingsongsendsnothing)
     }
 }
 
-TEST(faults, errorreplytoplaydisconnects)
+/* The server refuses a player request on a connection that stays fine:
+   the error line, and nothing lost; the command queued behind it runs. */
+TEST(faults, errorreplytoplaykeepstheconnection)
 {
     scriptedpeer peer;
-    peer.answer("play", "ACK [50@0] {play} the player jammed\n");
+    peer.answer("play", "ACK [50@0] {play} the player jammed\n", 1);
     pluginrun p;
     ASSERT_TRUE(connectpeer(p, peer));
-    size_t from = p.linecount();
+    size_t from = p.linecount(), sent = peer.received().size();
     EXPECT_EQ(p.set("play"), 1);
-    EXPECT_TRUE(p.waitline(line("disconnected from mpd")));
-    EXPECT_EQ(p.textsfrom(from),
-              (std::vector<std::string>{errorline(2, "the player jammed"), line("disconnected from mpd")}));
-    EXPECT_EQ(p.get("disconnect"), "1");
-    EXPECT_TRUE(peer.waitfor([](const testsupport::peerlog &l) { return l.closed == 1; }));
+    EXPECT_EQ(p.set("next"), 1);
+    ASSERT_TRUE(peer.waitreceived("next", sent));
+    ASSERT_TRUE(p.waitline(errorline(2, "the player jammed")));
+    EXPECT_EQ(p.textsfrom(from), std::vector<std::string>{errorline(2, "the player jammed")});
+    EXPECT_EQ(p.get("connect"), "1");
+    EXPECT_EQ(commandssince(peer, sent), (std::vector<std::string>{"play", "next"}));
+    EXPECT_EQ(peer.log().closed, 0);
 }
 
 /* An answer that never comes holds the processing thread until the
@@ -230,39 +234,40 @@ TEST(faults, errorreplyduringqueuereload)
     EXPECT_EQ(p.count(errorline(17, "you don't have permission")), 1);
 }
 
-/* The queue shrinks between the status and the reload: what the listing
-   gives is kept and the player stays connected; the server's queue version
-   has moved on, so the next refresh loads the queue again. */
-/* A queue that shrank between the status and the listing cannot give the
-   entries the status promised: the refresh fails like any missing entry,
-   whether the server cuts the listing short or refuses its start. */
-TEST(faults, queueshrunkbeforethereloadfails)
+/* The queue shrinks between the status and the listing, whether the
+   server cuts the listing short or refuses its start: what came is kept,
+   the player stays connected, and the version is forgotten so that the
+   next refresh, the status unchanged, lists the queue again. */
+TEST(faults, queueshrunkbeforethereloadisnoerror)
 {
     struct shrink {
         const char *what;
         int announced;
         std::vector<std::pair<std::string, std::string>> listings;
-        const char *error;
+        const char *kept;
     } cases[] = {
-        {"short reply", 5, {{"playlistinfo \"0:5\"", songs(0, 3) + "OK\n"}}, "unknown"},
+        {"short reply", 5, {{"playlistinfo \"0:5\"", songs(0, 3) + "OK\n"}}, "3"},
         {"start at the new end", 1500,
          {{"playlistinfo \"0:1000\"", songs(0, 1000) + "OK\n"}, {"playlistinfo \"1000:1500\"", "OK\n"}},
-         "unknown"},
+         "1000"},
         {"start past the new end", 1500,
          {{"playlistinfo \"0:1000\"", songs(0, 1000) + "OK\n"},
           {"playlistinfo \"1000:1500\"", "ACK [2@0] {playlistinfo} Bad song index\n"}},
-         "Bad song index"},
+         "1000"},
     };
     for (const shrink &c : cases) {
         SCOPED_TRACE(c.what);
         scriptedpeer peer;
-        peer.answer("status", status(1, c.announced), 1);
+        peer.answer("status", status(1, c.announced));
         for (const auto &l : c.listings) peer.answer(l.first, l.second, 1);
+        int again = peer.hold(c.listings[0].first);
         pluginrun p;
         EXPECT_EQ(p.set("connect", peer.connectvalue()), 1);
-        ASSERT_TRUE(p.waitline(line("disconnected from mpd")));
-        EXPECT_EQ(p.count(line(std::string("mpd command error (cmd: 17) (") + c.error + ")")), 1);
-        EXPECT_EQ(p.get("disconnect"), "1");
+        ASSERT_TRUE(peer.waitheld(again));
+        EXPECT_EQ(p.get("queue", "length"), c.kept);
+        EXPECT_EQ(p.get("connect"), "1");
+        EXPECT_EQ(p.count(line("disconnected from mpd")), 0);
+        peer.release(again);
     }
 }
 

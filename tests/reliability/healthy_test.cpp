@@ -1,0 +1,143 @@
+/* A healthy connection stays healthy against a real server: a request the
+   server refuses costs only its own error line, and a seek right behind a
+   song change lands in the song that now plays.  mpc checks the server. */
+#include "reliabilityhost.h"
+#include "support/mpcview.h"
+#include "support/mpdserver.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+using namespace testsupport;
+
+namespace {
+
+bool waitfor(const std::function<bool()> &cond)
+{
+    for (int i = 0; i < TESTHOST_DEADLINE_MS / 10; i++) {
+        if (cond()) return true;
+        usleep(10000);
+    }
+    return false;
+}
+
+/* The lines from index from on that contain text. */
+int countlines(const testhost &host, const std::string &text, size_t from = 0)
+{
+    int n = 0;
+    std::vector<consoleline> lines = host.lines();
+    for (size_t i = from; i < lines.size(); i++)
+        if (lines[i].text.find(text) != std::string::npos) n++;
+    return n;
+}
+
+/* Each refused request: its error line and nothing more; still connected
+   once the refresh behind it has brought the cached state back to the
+   server's (settled tells when). */
+struct refusal {
+    const char *what;
+    mpdserveroptions options;
+    int playfirst; /* a queue position to play before, or -1 */
+    std::vector<std::pair<const char *, const char *>> requests;
+    std::vector<std::string> errors;
+    std::function<bool(testhost &, const mpdserver &)> settled;
+};
+
+std::vector<refusal> refusals()
+{
+    mpdserveroptions nomixer;
+    nomixer.mixer = MIXER_NONE;
+    mpdserveroptions readonly;
+    readonly.password = true;
+    readonly.readpassword = "listener";
+    return {
+        {"a position past the queue's end, then next",
+         mpdserveroptions(),
+         1,
+         {{"play", "99"}, {"next", ""}},
+         {"mpd command error (cmd: 2) (Bad song index)"},
+         [](testhost &, const mpdserver &server) {
+             return mpcstate(server) == "playing" && mpcposition(server) == 2;
+         }},
+        {"volume on a server without a mixer",
+         nomixer,
+         -1,
+         {{"vol", "40"}, {"volp", ""}},
+         {"mpd command error (cmd: 10) (", "mpd command error (cmd: 8) ("},
+         [](testhost &host, const mpdserver &) { return host.getparam("vol") == "-1"; }},
+        {"play without the permission",
+         readonly,
+         -1,
+         {{"play", ""}},
+         {"mpd command error (cmd: 2) (you don't have permission for \"play\")"},
+         [](testhost &host, const mpdserver &server) {
+             return host.getparam("stop") == "1" && mpcstate(server) == "stopped";
+         }},
+    };
+}
+
+}
+
+TEST(healthy, arefusedrequestkeepstheconnection)
+{
+    for (const refusal &r : refusals()) {
+        SCOPED_TRACE(r.what);
+        mpdserver server(r.options);
+        testhost host;
+        std::string value = server.connectvalue();
+        if (!r.options.readpassword.empty())
+            value = "127.0.0.1 " + std::to_string(server.port()) + " " + r.options.readpassword;
+        connecthost(host, value);
+        if (r.playfirst >= 0) {
+            ASSERT_EQ(host.setparam("play", std::to_string(r.playfirst).c_str()), 1);
+            ASSERT_TRUE(waitfor([&] { return mpcposition(server) == r.playfirst && host.getparam("play") == "1"; }));
+        }
+        size_t from = host.linecount();
+        for (const auto &request : r.requests) EXPECT_EQ(host.setparam(request.first, request.second), 1);
+        for (const std::string &error : r.errors)
+            EXPECT_TRUE(waitfor([&] { return countlines(host, error, from) == 1; })) << error << host.transcript();
+        EXPECT_TRUE(waitfor([&] { return r.settled(host, server); })) << host.transcript();
+        EXPECT_EQ(host.getparam("connect"), "1");
+        EXPECT_EQ(countlines(host, "disconnected from mpd", from), 0) << host.transcript();
+        EXPECT_EQ(host.linecount() - from, r.errors.size()) << host.transcript();
+    }
+}
+
+/* "next" then "seek 50" in one frame, and "play N" then "seek 50": the
+   seek lands at half of the song that plays after the first request, not
+   in the one the last refresh saw.  The pause behind it holds the elapsed
+   time for mpc to read. */
+TEST(healthy, seekrightafterasongchangelandsinthenewsong)
+{
+    struct seekcase {
+        const char *name;
+        const char *value;
+        int pos;    /* where the server plays afterwards */
+        int second; /* half of that song, as the single-precision step makes it */
+    } cases[] = {
+        {"next", "", 2, 122},  /* 245 s */
+        {"play", "3", 3, 14},  /* 29 s */
+        {"prev", "", 2, 122},  /* 245 s */
+        {"play", "1", 1, 150}, /* 300 s */
+    };
+    mpdserver server;
+    testhost host;
+    connecthost(host, server.connectvalue());
+    ASSERT_EQ(host.setparam("play", "1"), 1);
+    ASSERT_TRUE(waitfor([&] { return host.getparam("play") == "1" && host.getparam("queue", "curpos") == "1"; }));
+    for (const seekcase &c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.value);
+        EXPECT_EQ(host.setparam(c.name, c.value), 1);
+        EXPECT_EQ(host.setparam("seek", "50"), 1);
+        EXPECT_EQ(host.setparam("pause"), 1);
+        EXPECT_TRUE(waitfor([&] { return mpcstate(server) == "paused"; }));
+        EXPECT_EQ(mpcposition(server), c.pos);
+        EXPECT_EQ(mpcelapsed(server), c.second);
+        /* Playing again, and the cached state caught up, for the next case. */
+        EXPECT_EQ(host.setparam("pause"), 1);
+        EXPECT_TRUE(waitfor([&] {
+            return host.getparam("play") == "1" && host.getparam("queue", "curpos") == std::to_string(c.pos);
+        }));
+    }
+}
