@@ -117,9 +117,10 @@ TEST(healthy, seekrightafterasongchangelandsinthenewsong)
         int second; /* half of that song, as the single-precision step makes it */
     } cases[] = {
         {"next", "", 2, 122},  /* 245 s */
-        {"play", "3", 3, 14},  /* 29 s */
-        {"prev", "", 2, 122},  /* 245 s */
-        {"play", "1", 1, 150}, /* 300 s */
+        {"play", "0", 0, 89},  /* 180 s: 1.8 in single precision is a little less */
+        {"next", "", 1, 150},  /* 300 s */
+        {"prev", "", 0, 89},   /* 180 s */
+        {"play", "2", 2, 122}, /* 245 s */
     };
     mpdserver server;
     testhost host;
@@ -131,7 +132,7 @@ TEST(healthy, seekrightafterasongchangelandsinthenewsong)
         EXPECT_EQ(host.setparam(c.name, c.value), 1);
         EXPECT_EQ(host.setparam("seek", "50"), 1);
         EXPECT_EQ(host.setparam("pause"), 1);
-        EXPECT_TRUE(waitfor([&] { return mpcstate(server) == "paused"; }));
+        EXPECT_TRUE(waitfor([&] { return mpcstate(server) == "paused"; })) << host.transcript() << server.log();
         EXPECT_EQ(mpcposition(server), c.pos);
         EXPECT_EQ(mpcelapsed(server), c.second);
         /* Playing again, and the cached state caught up, for the next case. */
