@@ -49,12 +49,15 @@ enum {
 
 enum { MPDCMD_LIMIT = 32 };
 
+enum { MPD_RECONNECT_MAX = 3600 };
+
 extern const char MPD_DEFAULTHOST[];
 enum { MPD_DEFAULTPORT = 6600 };
 /* The default current-song format; \f is the console's markup byte. */
 extern const char MPD_DEFAULTCPFMT[];
 
-/* The one connection record.  Settings (host to cpfmt, verbose) are written
+/* The one connection record.  Settings (host to cpfmt, verbose, reconnect)
+   are written
    by the host thread; the cached player state and the library objects by
    the processing thread; connstate by both.  All under connlock. */
 struct mpdconnection {
@@ -73,6 +76,9 @@ struct mpdconnection {
     unsigned crossfade;
     unsigned kbitrate;
     int verbose;
+    /* Seconds between attempts to connect again after the connection was
+       lost; 0 never. */
+    int reconnect;
     int connstate;
     unsigned queueversion;
     bool queuebusy;

@@ -72,6 +72,8 @@ void query(const char *name, const char *arg)
         fixedstrcopy(answer, connection.cpfmt);
     else if (strcmp(name, "verbose") == 0)
         answernumber(answer, connection.verbose != 0);
+    else if (strcmp(name, "reconnect") == 0)
+        answernumber(answer, connection.reconnect);
     else if (connection.connstate != MPDCONN_CONNECTED) {
         /* The one console line without the plug-in's name in front. */
         plughost->conprint(MSG_ERROR, "error: not connected");

@@ -45,6 +45,16 @@ int setverbose(const char *value)
     return 1;
 }
 
+int setreconnect(const char *value)
+{
+    if (!value[0]) return show(connection.reconnect);
+    int n = readint(value);
+    connection.reconnect = n < 0 ? 0 : n > MPD_RECONNECT_MAX ? MPD_RECONNECT_MAX : n;
+    /* A retry waiting on the old period looks at the new one now. */
+    signalprocessthread();
+    return 1;
+}
+
 int connect(const char *value)
 {
     if (connection.connstate == MPDCONN_CONNECTED || connection.connstate == MPDCONN_CONNECTING) {
@@ -137,6 +147,7 @@ int request(const char *name, const char *value)
         return 1;
     }
     if (strcmp(name, "verbose") == 0) return setverbose(value);
+    if (strcmp(name, "reconnect") == 0) return setreconnect(value);
     if (strcmp(name, "connect") == 0) return connect(value);
     if (connection.connstate != MPDCONN_CONNECTED) return refuse("error: not connected");
     return connectedrequest(name, value);

@@ -19,6 +19,7 @@ mpdconnection::mpdconnection()
     fixedstrcopy(password, "");
     fixedstrcopy(cpfmt, MPD_DEFAULTCPFMT);
     verbose = 0;
+    reconnect = 0;
     conn = 0;
     status = 0;
     cursong = 0;

@@ -26,9 +26,9 @@ static void connectfailed(bool quiet)
     droplock(connlock);
 }
 
-bool mpdconnect()
+mpdconnectresult mpdconnect(bool quiet)
 {
-    if (connection.conn) return false;
+    if (connection.conn) return CONNECT_OPEN;
 
     /* host, port and password are not rewritten while our connect is
        pending (connstate stays connecting), so they are read unlocked.  conn
@@ -38,25 +38,28 @@ bool mpdconnect()
     connection.conn = conn;
     droplock(connlock);
     if (!conn) {
-        conmsgsafe(MSG_ERROR, "couldn't create mpd_connection resource");
-        return false;
+        if (!quiet) conmsgsafe(MSG_ERROR, "couldn't create mpd_connection resource");
+        return CONNECT_UNREACHABLE;
     }
-    if (mpd_connection_get_error(connection.conn) != MPD_ERROR_SUCCESS) {
-        connectfailed(false);
-        return false;
+    if (mpd_connection_get_error(conn) != MPD_ERROR_SUCCESS) {
+        connectfailed(quiet);
+        return CONNECT_UNREACHABLE;
     }
-    /* Once conn is stored deinit may cut it: a password exchange that fails
-       then has nothing to tell the player. */
-    if (connection.password[0] && !mpd_run_password(connection.conn, connection.password)) {
-        connectfailed(mpdstopping());
-        return false;
+    if (connection.password[0] && !mpd_run_password(conn, connection.password)) {
+        /* Only a server's reply is a refusal; trying again cannot help it. */
+        mpdconnectresult result =
+            mpd_connection_get_error(conn) == MPD_ERROR_SERVER ? CONNECT_REFUSED : CONNECT_UNREACHABLE;
+        /* Once conn is stored deinit may cut it: a password exchange that
+           fails then has nothing to tell the player. */
+        connectfailed(quiet || mpdstopping());
+        return result;
     }
 
     takelock(connlock);
     connection.connstate = MPDCONN_CONNECTED;
     conmsgsafe(MSG_INFO, "successfully connected to mpd %s:%d", connection.host, connection.port);
     droplock(connlock);
-    return true;
+    return CONNECT_DONE;
 }
 
 void mpddisconnect(bool announce)

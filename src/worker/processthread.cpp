@@ -3,6 +3,7 @@
 #include "actions.h"
 #include "commandqueue.h"
 #include "connect.h"
+#include "reconnect.h"
 #include "refresh.h"
 #include "shell/console.h"
 #include "shell/locks.h"
@@ -31,16 +32,29 @@ static const dispatchentry playeractions[] = {
 static_assert(sizeof(playeractions) / sizeof(playeractions[0]) == MPDCMD_SINGLE - MPDCMD_PLAY + 1,
               "one action per player command");
 
+/* What the thread keeps from one command to the next. */
+struct threadstate {
+    bool announcesong;
+    mpdretry retry;
+};
+
 /* Runs one command; false when it failed. */
-static bool execute(const mpdcommand &cmd, bool &announcesong)
+static bool execute(const mpdcommand &cmd, threadstate &ts)
 {
+    bool &announcesong = ts.announcesong;
     switch (cmd.code) {
     case MPDCMD_CONNECT: {
-        bool ok = mpdconnect();
+        /* The player's connect replaces any retry, and may start its own
+           when the server cannot be reached. */
+        mpdretrycancel(ts.retry);
+        mpdconnectresult result = mpdconnect(false);
+        if (result == CONNECT_UNREACHABLE) mpdretryschedule(ts.retry);
         announcesong = true;
-        return ok;
+        return result == CONNECT_DONE;
     }
     case MPDCMD_DISCONNECT:
+        /* The player's own disconnect is final. */
+        mpdretrycancel(ts.retry);
         mpddisconnect(true);
         return true;
     case MPDCMD_REFRESH:
@@ -61,7 +75,7 @@ static bool execute(const mpdcommand &cmd, bool &announcesong)
    unless the server merely refused a player request (a bad position, no
    mixer, no permission) on a connection that stays fine.  True when the
    connection was kept. */
-static bool commandfailed(const mpdcommand &cmd)
+static bool commandfailed(const mpdcommand &cmd, mpdretry &retry)
 {
     mpd_connection *conn = connection.conn;
     fixedstr text;
@@ -72,20 +86,24 @@ static bool commandfailed(const mpdcommand &cmd)
     bool refused = cmd.code >= MPDCMD_PLAY && cmd.code <= MPDCMD_SINGLE && error == MPD_ERROR_SERVER &&
                    mpd_connection_clear_error(conn);
     conmsgsafe(MSG_ERROR, "mpd command error (cmd: %d) (%s)", cmd.code, text);
-    if (!refused) mpddisconnect(true);
+    if (!refused) {
+        mpddisconnect(true);
+        mpdretryschedule(retry);
+    }
     return refused;
 }
 
-/* Sleep until signalled or PROCESS_WAIT_MS pass.  The list and the run flag
-   are looked at again under processlock, which every wake-up takes, so a
-   command queued after the loop found the list empty is never slept over. */
-static void idlewait()
+/* Sleep until signalled or ms pass.  The list and the run flag are looked
+   at again under processlock, which every wake-up takes, so a command
+   queued after the loop found the list empty is never slept over.  Only a
+   whole idle second polls the server. */
+static void idlewait(unsigned ms)
 {
     takelock(processlock);
     takelock(cmdlock);
     bool idle = processcommands && mpdcommands.empty();
     droplock(cmdlock);
-    if (idle && waitprocesssignal(PROCESS_WAIT_MS) == 1 && connection.conn) {
+    if (idle && waitprocesssignal(ms) == 1 && ms == PROCESS_WAIT_MS && connection.conn) {
         takelock(cmdlock);
         mpdcmdappendrefresh();
         droplock(cmdlock);
@@ -109,7 +127,8 @@ static void blocksigpipe()
 int mpdprocess(void *)
 {
     blocksigpipe();
-    bool announcesong = false;
+    threadstate ts = {false, {false, 0}};
+    bool &announcesong = ts.announcesong;
     for (;;) {
         takelock(cmdlock);
         if (!processcommands) {
@@ -120,18 +139,25 @@ int mpdprocess(void *)
         mpdcommand *cmd = mpdcmdtake();
         droplock(cmdlock);
         if (!cmd) {
-            idlewait();
+            if (mpdretryattempt(ts.retry)) {
+                announcesong = true;
+                takelock(cmdlock);
+                mpdcmdappendrefresh();
+                droplock(cmdlock);
+            } else {
+                idlewait(mpdretrywaitms(ts.retry, PROCESS_WAIT_MS));
+            }
             continue;
         }
 
-        bool ok = execute(*cmd, announcesong);
+        bool ok = execute(*cmd, ts);
         if (!ok) {
             /* mpdconnect has said why; and a failure during deinit comes
                from its cut of the connection, nothing to tell the player. */
             if (cmd->code == MPDCMD_CONNECT || mpdstopping())
                 mpddisconnect(false);
             else
-                ok = commandfailed(*cmd); /* a refusal is followed as a success */
+                ok = commandfailed(*cmd, ts.retry); /* a refusal is followed as a success */
             announcesong = false;
         }
         /* The refresh behind a command brings the cached state back to the

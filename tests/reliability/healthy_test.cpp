@@ -7,30 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 using namespace testsupport;
 
 namespace {
-
-bool waitfor(const std::function<bool()> &cond)
-{
-    for (int i = 0; i < TESTHOST_DEADLINE_MS / 10; i++) {
-        if (cond()) return true;
-        usleep(10000);
-    }
-    return false;
-}
-
-/* The lines from index from on that contain text. */
-int countlines(const testhost &host, const std::string &text, size_t from = 0)
-{
-    int n = 0;
-    std::vector<consoleline> lines = host.lines();
-    for (size_t i = from; i < lines.size(); i++)
-        if (lines[i].text.find(text) != std::string::npos) n++;
-    return n;
-}
 
 /* Each refused request: its error line and nothing more; still connected
    once the refresh behind it has brought the cached state back to the
@@ -91,13 +70,13 @@ TEST(healthy, arefusedrequestkeepstheconnection)
         connecthost(host, value);
         if (r.playfirst >= 0) {
             ASSERT_EQ(host.setparam("play", std::to_string(r.playfirst).c_str()), 1);
-            ASSERT_TRUE(waitfor([&] { return mpcposition(server) == r.playfirst && host.getparam("play") == "1"; }));
+            ASSERT_TRUE(waituntil([&] { return mpcposition(server) == r.playfirst && host.getparam("play") == "1"; }));
         }
         size_t from = host.linecount();
         for (const auto &request : r.requests) EXPECT_EQ(host.setparam(request.first, request.second), 1);
         for (const std::string &error : r.errors)
-            EXPECT_TRUE(waitfor([&] { return countlines(host, error, from) == 1; })) << error << host.transcript();
-        EXPECT_TRUE(waitfor([&] { return r.settled(host, server); })) << host.transcript();
+            EXPECT_TRUE(waituntil([&] { return countlines(host, error, from) == 1; })) << error << host.transcript();
+        EXPECT_TRUE(waituntil([&] { return r.settled(host, server); })) << host.transcript();
         EXPECT_EQ(host.getparam("connect"), "1");
         EXPECT_EQ(countlines(host, "disconnected from mpd", from), 0) << host.transcript();
         EXPECT_EQ(host.linecount() - from, r.errors.size()) << host.transcript();
@@ -126,18 +105,18 @@ TEST(healthy, seekrightafterasongchangelandsinthenewsong)
     testhost host;
     connecthost(host, server.connectvalue());
     ASSERT_EQ(host.setparam("play", "1"), 1);
-    ASSERT_TRUE(waitfor([&] { return host.getparam("play") == "1" && host.getparam("queue", "curpos") == "1"; }));
+    ASSERT_TRUE(waituntil([&] { return host.getparam("play") == "1" && host.getparam("queue", "curpos") == "1"; }));
     for (const seekcase &c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + c.value);
         EXPECT_EQ(host.setparam(c.name, c.value), 1);
         EXPECT_EQ(host.setparam("seek", "50"), 1);
         EXPECT_EQ(host.setparam("pause"), 1);
-        EXPECT_TRUE(waitfor([&] { return mpcstate(server) == "paused"; })) << host.transcript() << server.log();
+        EXPECT_TRUE(waituntil([&] { return mpcstate(server) == "paused"; })) << host.transcript() << server.log();
         EXPECT_EQ(mpcposition(server), c.pos);
         EXPECT_EQ(mpcelapsed(server), c.second);
         /* Playing again, and the cached state caught up, for the next case. */
         EXPECT_EQ(host.setparam("pause"), 1);
-        EXPECT_TRUE(waitfor([&] {
+        EXPECT_TRUE(waituntil([&] {
             return host.getparam("play") == "1" && host.getparam("queue", "curpos") == std::to_string(c.pos);
         }));
     }

@@ -1,5 +1,7 @@
 #include "reliabilityhost.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 #include <malloc.h>
 
@@ -26,6 +28,24 @@ std::string linefault(const consoleline &line)
     if (line.text.size() > prefix.size() + 259) return "longer than a fixedstr";
     if (line.text.find('\0') != std::string::npos) return "NUL inside";
     return "";
+}
+
+bool waituntil(const std::function<bool()> &cond)
+{
+    for (int i = 0; i < TESTHOST_DEADLINE_MS / 10; i++) {
+        if (cond()) return true;
+        usleep(10000);
+    }
+    return cond();
+}
+
+int countlines(const testhost &host, const std::string &text, size_t from)
+{
+    int n = 0;
+    std::vector<consoleline> lines = host.lines();
+    for (size_t i = from; i < lines.size(); i++)
+        if (lines[i].text.find(text) != std::string::npos) n++;
+    return n;
 }
 
 size_t heapinuse()

@@ -5,6 +5,7 @@
 
 #include "support/testhost.h"
 
+#include <functional>
 #include <string>
 
 namespace testsupport {
@@ -18,6 +19,13 @@ void connecthost(testhost &host, const std::string &value);
    text that fits the plug-in's 259-byte buffers, conprint only with
    MSG_ERROR. */
 std::string linefault(const consoleline &line);
+
+/* Polls cond every 10 ms until it holds; false when it did not within
+   TESTHOST_DEADLINE_MS (a bound on hanging, not a measurement). */
+bool waituntil(const std::function<bool()> &cond);
+
+/* How many lines from index from on contain text. */
+int countlines(const testhost &host, const std::string &text, size_t from = 0);
 
 /* Bytes the process has taken from malloc and not given back. */
 size_t heapinuse();

@@ -1,0 +1,232 @@
+/* The reconnect setting against a real server that is killed and started
+   again on the same port: retries that say nothing, one connection when
+   the server is back, and no retry where the player or the server said no.
+   The kernel's own table of TCP connections counts what reached the
+   server. */
+#include "reliabilityhost.h"
+#include "support/mpdserver.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <stdlib.h>
+#include <unistd.h>
+
+using namespace testsupport;
+
+namespace {
+
+/* How long a test watches that nothing happens: two and a half retry
+   periods of one second.  An observation window, not a synchronisation. */
+enum { QUIET_MS = 2500 };
+
+const char LOST[] = "melodeck: disconnected from mpd";
+const char CONNECTED[] = "melodeck: successfully connected to mpd";
+
+/* Established TCP connections to 127.0.0.1:port, from /proc/net/tcp. */
+int established(int port)
+{
+    std::ifstream tcp("/proc/net/tcp");
+    std::string line;
+    std::getline(tcp, line);
+    char local[16];
+    snprintf(local, sizeof local, "0100007F:%04X", port);
+    int n = 0;
+    while (std::getline(tcp, line)) {
+        std::istringstream fields(line);
+        std::string slot, from, to, state;
+        fields >> slot >> from >> to >> state;
+        if (from == local && state == "01") n++;
+    }
+    return n;
+}
+
+/* Watches QUIET_MS and returns the lines that came meanwhile. */
+std::vector<std::string> watch(const testhost &host)
+{
+    size_t from = host.linecount();
+    usleep(QUIET_MS * 1000);
+    std::vector<std::string> texts;
+    std::vector<consoleline> lines = host.lines();
+    for (size_t i = from; i < lines.size(); i++) texts.push_back(lines[i].text);
+    return texts;
+}
+
+/* Connected and the first refresh done: the five songs are cached. */
+bool loaded(testhost &host)
+{
+    return waituntil([&] { return host.getparam("queue", "length") == "5"; });
+}
+
+void connectwithretries(testhost &host, const mpdserver &server)
+{
+    if (!host.running()) {
+        ASSERT_NE(host.init(), nullptr);
+    }
+    ASSERT_EQ(host.setparam("reconnect", "1"), 1);
+    connecthost(host, server.connectvalue());
+    ASSERT_TRUE(loaded(host)) << host.transcript();
+}
+
+/* The server killed: the two loss lines. */
+void killserver(testhost &host, mpdserver &server)
+{
+    size_t from = host.linecount();
+    server.kill9();
+    ASSERT_TRUE(host.waitline(LOST, from)) << host.transcript();
+    EXPECT_EQ(countlines(host, "melodeck: mpd command error (cmd: ", from), 1) << host.transcript();
+}
+
+}
+
+TEST(reconnect, thesetting)
+{
+    testhost host;
+    ASSERT_NE(host.init(), nullptr);
+    EXPECT_EQ(host.getparam("reconnect"), "0");
+    const struct {
+        const char *value;
+        const char *stored;
+    } cases[] = {
+        {"5", "5"}, {"-3", "0"}, {"3600", "3600"}, {"3601", "3600"}, {"99999999999", "3600"},
+        {"abc", "0"}, {"-99999999999", "0"}, {" 7 s", "7"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value);
+        size_t from = host.linecount();
+        EXPECT_EQ(host.setparam("reconnect", c.value), 1);
+        EXPECT_EQ(host.linecount(), from);
+        EXPECT_EQ(host.getparam("reconnect"), c.stored);
+    }
+    /* An empty value shows it, as "verbose" does. */
+    size_t from = host.linecount();
+    EXPECT_EQ(host.setparam("reconnect", ""), 1);
+    ASSERT_EQ(host.linecount(), from + 1);
+    EXPECT_EQ(host.lines()[from].text, "melodeck: 7");
+    EXPECT_EQ(host.lines()[from].type, melodeck::MSG_ERROR);
+    EXPECT_FALSE(host.lines()[from].safe);
+
+    EXPECT_EQ(host.deinit(), 0);
+    ASSERT_NE(host.init(), nullptr);
+    EXPECT_EQ(host.getparam("reconnect"), "7");
+    EXPECT_EQ(std::string(host.getparams()).find("reconnect"), std::string::npos);
+    EXPECT_EQ(host.setparam("reconnect", "0"), 1);
+}
+
+TEST(reconnect, connectsagainwhentheserverisback)
+{
+    mpdserver server;
+    testhost host;
+    connectwithretries(host, server);
+    killserver(host, server);
+    EXPECT_EQ(watch(host), std::vector<std::string>{}) << host.transcript();
+    EXPECT_EQ(host.getparam("connect"), "0");
+    size_t from = host.linecount();
+    EXPECT_EQ(host.setparam("play"), 0);
+    EXPECT_EQ(host.lines().at(from).text, "melodeck: error: not connected");
+
+    from = host.linecount();
+    server.restart();
+    ASSERT_TRUE(host.waitline(CONNECTED, from)) << host.transcript();
+    EXPECT_TRUE(loaded(host)) << host.transcript();
+    EXPECT_EQ(host.getparam("connect"), "1");
+    EXPECT_EQ(established(server.port()), 1);
+    EXPECT_EQ(countlines(host, CONNECTED, from), 1);
+}
+
+/* The player's own connect fails because nothing listens: its one line,
+   then the retries take over, quietly. */
+TEST(reconnect, aconnectwhiletheserverisdowntriesagain)
+{
+    mpdserver server;
+    server.kill9();
+    testhost host;
+    ASSERT_NE(host.init(), nullptr);
+    ASSERT_EQ(host.setparam("reconnect", "1"), 1);
+    size_t from = host.linecount();
+    ASSERT_EQ(host.setparam("connect", server.connectvalue().c_str()), 1);
+    std::string failed = "melodeck: connection to mpd 127.0.0.1:" + std::to_string(server.port()) + " failed (";
+    ASSERT_TRUE(host.waitline(failed, from)) << host.transcript();
+    EXPECT_EQ(watch(host), std::vector<std::string>{}) << host.transcript();
+    EXPECT_EQ(countlines(host, failed, from), 1);
+
+    server.restart();
+    ASSERT_TRUE(host.waitline(CONNECTED, from)) << host.transcript();
+    EXPECT_TRUE(loaded(host)) << host.transcript();
+    EXPECT_EQ(established(server.port()), 1);
+}
+
+/* Where the retries end: the setting turned off while they wait, the
+   player's own disconnect, and a password the server refuses. */
+TEST(reconnect, nomoreretriesoncetoldno)
+{
+    {
+        SCOPED_TRACE("turned off while waiting");
+        mpdserver server;
+        testhost host;
+        connectwithretries(host, server);
+        killserver(host, server);
+        EXPECT_EQ(host.setparam("reconnect", "0"), 1);
+        server.restart();
+        EXPECT_EQ(watch(host), std::vector<std::string>{}) << host.transcript();
+        EXPECT_EQ(host.getparam("connect"), "0");
+        EXPECT_EQ(established(server.port()), 0);
+    }
+    {
+        SCOPED_TRACE("the player's disconnect");
+        mpdserver server;
+        testhost host;
+        connectwithretries(host, server);
+        size_t from = host.linecount();
+        EXPECT_EQ(host.setparam("disconnect"), 1);
+        ASSERT_TRUE(host.waitline(LOST, from));
+        EXPECT_EQ(watch(host), std::vector<std::string>{}) << host.transcript();
+        EXPECT_EQ(established(server.port()), 0);
+    }
+    {
+        SCOPED_TRACE("a refused password");
+        mpdserveroptions options;
+        options.password = true;
+        mpdserver server(options);
+        testhost host;
+        ASSERT_NE(host.init(), nullptr);
+        ASSERT_EQ(host.setparam("reconnect", "1"), 1);
+        std::string value = "127.0.0.1 " + std::to_string(server.port()) + " wrong";
+        ASSERT_EQ(host.setparam("connect", value.c_str()), 1);
+        ASSERT_TRUE(host.waitline("failed (incorrect password)")) << host.transcript();
+        EXPECT_EQ(watch(host), std::vector<std::string>{}) << host.transcript();
+        EXPECT_EQ(countlines(host, "failed ("), 1);
+        EXPECT_EQ(established(server.port()), 0);
+    }
+}
+
+/* A hundred kills and restarts (ten under a sanitizer, whose allocator
+   says nothing of the heap anyway): connected at the end, the heap in use
+   over the last ten cycles within 16 KiB of the first ten. */
+TEST(reconnect, ahundredkillsandrestarts)
+{
+    const char *n = getenv("MELODECK_SOAK_RESTARTS");
+    int cycles = n ? atoi(n) : sanitized() ? 10 : 100;
+    mpdserver server;
+    testhost host;
+    connectwithretries(host, server);
+    size_t first = 0, last = 0;
+    for (int i = 0; i < cycles; i++) {
+        SCOPED_TRACE(i);
+        killserver(host, server);
+        size_t from = host.linecount();
+        server.restart();
+        ASSERT_TRUE(host.waitline(CONNECTED, from)) << host.transcript();
+        ASSERT_TRUE(loaded(host)) << host.transcript();
+        host.clearlines();
+        if (i < 10) first += heapinuse();
+        if (i >= cycles - 10) last += heapinuse();
+    }
+    EXPECT_EQ(established(server.port()), 1);
+    if (!sanitized() && cycles >= 20) {
+        long growth = ((long)last - (long)first) / 10;
+        EXPECT_LT(growth, 16 * 1024) << "heap grew by " << growth << " bytes";
+        RecordProperty("heapgrowth", std::to_string(growth));
+    }
+}
