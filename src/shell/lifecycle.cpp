@@ -36,11 +36,8 @@ static const char *getparams()
 /* Destroys whatever init created; safe on a partly built set and twice. */
 static void cleanup()
 {
-    if (shouldprocess) {
-        SDL_DestroyCond(shouldprocess);
-        shouldprocess = 0;
-    }
-    SDL_mutex **locks[] = {&processlock, &queuelock, &connlock, &cmdlock};
+    destroywakeup();
+    SDL_mutex **locks[] = {&queuelock, &connlock, &cmdlock};
     for (SDL_mutex **lock : locks) {
         if (*lock) {
             SDL_DestroyMutex(*lock);
@@ -63,9 +60,8 @@ static plugin *initplugin(pluginhost *host)
     plughost = host;
     processcommands = true;
 
-    shouldprocess = SDL_CreateCond();
-    if (!shouldprocess) return initfailed("couldn't create condition");
-    SDL_mutex **locks[] = {&cmdlock, &connlock, &queuelock, &processlock};
+    if (!createwakeup()) return initfailed("couldn't create condition");
+    SDL_mutex **locks[] = {&cmdlock, &connlock, &queuelock};
     for (SDL_mutex **lock : locks) {
         *lock = SDL_CreateMutex();
         if (!*lock) return initfailed("couldn't create mutex");

@@ -1,15 +1,17 @@
 #include "locks.h"
 
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 namespace melodeck {
 
 SDL_mutex *cmdlock = 0;
 SDL_mutex *connlock = 0;
 SDL_mutex *queuelock = 0;
-SDL_mutex *processlock = 0;
-SDL_cond *shouldprocess = 0;
+int wakefd = -1;
 
 #ifdef MELODECK_LOCKCHECK
 /* Each thread keeps the locks it holds, innermost last; a lock may be held
@@ -22,7 +24,7 @@ static thread_local int heldcount;
 static int lockrank(SDL_mutex *lock)
 {
     if (lock == connlock) return 0;
-    if (lock == queuelock || lock == processlock) return 1;
+    if (lock == queuelock) return 1;
     return 2; /* cmdlock */
 }
 
@@ -30,7 +32,6 @@ static const char *lockname(SDL_mutex *lock)
 {
     if (lock == connlock) return "connlock";
     if (lock == queuelock) return "queuelock";
-    if (lock == processlock) return "processlock";
     if (lock == cmdlock) return "cmdlock";
     return "unknown lock";
 }
@@ -86,9 +87,29 @@ void droplock(SDL_mutex *lock)
 #endif
 }
 
-int waitprocesssignal(unsigned ms)
+bool createwakeup()
 {
-    return SDL_CondWaitTimeout(shouldprocess, processlock, ms);
+    wakefd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    return wakefd >= 0;
+}
+
+void destroywakeup()
+{
+    if (wakefd >= 0) close(wakefd);
+    wakefd = -1;
+}
+
+void raisewakeup()
+{
+    uint64_t one = 1;
+    /* Fails only when the count is full, and a full count wakes as well. */
+    if (write(wakefd, &one, sizeof one) < 0) return;
+}
+
+void clearwakeup()
+{
+    uint64_t count;
+    if (read(wakefd, &count, sizeof count) < 0) return;
 }
 
 }

@@ -27,9 +27,7 @@ int addmpdcmdandsignal(mpdcommand *cmd)
 
 void signalprocessthread()
 {
-    takelock(processlock);
-    SDL_CondSignal(shouldprocess);
-    droplock(processlock);
+    raisewakeup();
 }
 
 bool mpdstopping()

@@ -3,6 +3,7 @@
 #include "actions.h"
 #include "commandqueue.h"
 #include "connect.h"
+#include "idlewait.h"
 #include "reconnect.h"
 #include "refresh.h"
 #include "shell/console.h"
@@ -93,22 +94,31 @@ static bool commandfailed(const mpdcommand &cmd, mpdretry &retry)
     return refused;
 }
 
-/* Sleep until signalled or ms pass.  The list and the run flag are looked
-   at again under processlock, which every wake-up takes, so a command
-   queued after the loop found the list empty is never slept over.  Only a
-   whole idle second polls the server. */
-static void idlewait(unsigned ms)
+/* Nothing pending: wait, in idle mode while connected, for the server's
+   news, a wake-up, a retry falling due, or the end of the idle second,
+   which polls the server as before so that elapsed time and per cent
+   played stay fresh.  Failing to enter or leave idle mode is a failed
+   refresh. */
+static void idlewait(threadstate &ts)
 {
-    takelock(processlock);
-    takelock(cmdlock);
-    bool idle = processcommands && mpdcommands.empty();
-    droplock(cmdlock);
-    if (idle && waitprocesssignal(ms) == 1 && ms == PROCESS_WAIT_MS && connection.conn) {
+    unsigned ms = mpdretrywaitms(ts.retry, PROCESS_WAIT_MS);
+    mpdidleoutcome outcome = mpdidlewait(connection.conn, ms);
+    if (!connection.conn) return;
+    if (outcome == IDLE_FAILED) {
+        /* deinit's cut of the connection, or the server went: the thread's
+           end says nothing, the loss says what a failed refresh says. */
+        if (mpdstopping()) return;
+        mpdcommand refresh;
+        refresh.create(MPDCMD_REFRESH, "");
+        commandfailed(refresh, ts.retry);
+        ts.announcesong = false;
+        return;
+    }
+    if (outcome == IDLE_NEWS || (outcome == IDLE_TIMEOUT && ms == PROCESS_WAIT_MS)) {
         takelock(cmdlock);
         mpdcmdappendrefresh();
         droplock(cmdlock);
     }
-    droplock(processlock);
 }
 
 /* libmpdclient writes to its socket without MSG_NOSIGNAL: a second write
@@ -145,7 +155,7 @@ int mpdprocess(void *)
                 mpdcmdappendrefresh();
                 droplock(cmdlock);
             } else {
-                idlewait(mpdretrywaitms(ts.retry, PROCESS_WAIT_MS));
+                idlewait(ts);
             }
             continue;
         }

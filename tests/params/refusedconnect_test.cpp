@@ -31,8 +31,8 @@ class refusedconnect : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (SDL_mutex **lock : {&cmdlock, &connlock, &queuelock, &processlock}) *lock = SDL_CreateMutex();
-        shouldprocess = SDL_CreateCond();
+        for (SDL_mutex **lock : {&cmdlock, &connlock, &queuelock}) *lock = SDL_CreateMutex();
+        ASSERT_TRUE(createwakeup());
         plughost = &record;
         printedlines.clear();
         fixedstrcopy(connection.host, "127.0.0.2");
@@ -49,9 +49,8 @@ protected:
     {
         while (!mpdcommands.empty()) delete mpdcommands.pop();
         connection.reset();
-        SDL_DestroyCond(shouldprocess);
-        shouldprocess = 0;
-        for (SDL_mutex **lock : {&cmdlock, &connlock, &queuelock, &processlock}) {
+        destroywakeup();
+        for (SDL_mutex **lock : {&cmdlock, &connlock, &queuelock}) {
             SDL_DestroyMutex(*lock);
             *lock = 0;
         }

@@ -2,8 +2,10 @@
    of execution, and how soon the processing thread takes a command up. */
 #include "connectedplugin.h"
 
-#include <chrono>
-#include <future>
+#include <dirent.h>
+#include <fstream>
+#include <string.h>
+#include <unistd.h>
 
 using namespace testsupport;
 
@@ -14,12 +16,6 @@ namespace {
 std::string quoted(int n)
 {
     return "\"" + std::to_string(n) + "\"";
-}
-
-/* Waits for the promise a hook keeps; false when it never came. */
-bool settled(std::future<bool> &outcome)
-{
-    return outcome.wait_for(std::chrono::milliseconds(TESTHOST_DEADLINE_MS)) == std::future_status::ready;
 }
 
 }
@@ -88,45 +84,97 @@ TEST_F(commandqueue, runsoldestfirstthenonerefresheach)
 }
 
 /* A command queued while the thread executes another is taken up before
-   the thread waits again. */
+   the thread waits again: connected, its wait begins with "idle". */
 TEST_F(commandqueue, commandqueuedwhilebusyrunsbeforethenextwait)
 {
     int pause = peer.hold("pause");
     ASSERT_EQ(host.setparam("pause"), 1);
     ASSERT_TRUE(peer.waitheld(pause));
     ASSERT_EQ(host.setparam("next"), 1);
-
-    std::promise<bool> sentfirst;
-    std::future<bool> outcome = sentfirst.get_future();
-    sdlonnext(SDLCALL_CONDWAITTIMEOUT, [&] { sentfirst.set_value(received("next")); });
+    std::vector<std::string> all = peer.received();
+    size_t start = all.size() - 1;
+    ASSERT_EQ(all[start], "pause");
     peer.release(pause);
-    ASSERT_TRUE(settled(outcome)) << "the thread never waited again";
-    EXPECT_TRUE(outcome.get()) << "the thread went to sleep with next pending";
+
+    auto idleafter = [&](const peerlog &log) {
+        for (size_t i = start; i < log.lines.size(); i++)
+            if (log.lines[i].rfind("idle", 0) == 0) return i;
+        return log.lines.size();
+    };
+    ASSERT_TRUE(peer.waitfor([&](const peerlog &log) { return idleafter(log) < log.lines.size(); }))
+        << "the thread never waited again";
+    peerlog log = peer.log();
+    std::vector<std::string> before(log.lines.begin() + start, log.lines.begin() + idleafter(log));
+    EXPECT_NE(std::find(before.begin(), before.end(), "next"), before.end())
+        << "the thread went to wait with next pending";
+}
+
+namespace {
+
+/* The count of the process's one eventfd, the plug-in's wake-up; -1 when
+   there is none. */
+long long wakeupcount()
+{
+    DIR *fds = opendir("/proc/self/fd");
+    if (!fds) return -1;
+    long long count = -1;
+    while (dirent *entry = readdir(fds)) {
+        char link[300], target[64];
+        snprintf(link, sizeof link, "/proc/self/fd/%s", entry->d_name);
+        ssize_t n = readlink(link, target, sizeof target - 1);
+        if (n <= 0) continue;
+        target[n] = '\0';
+        if (strcmp(target, "anon_inode:[eventfd]") != 0) continue;
+        std::ifstream info(std::string("/proc/self/fdinfo/") + entry->d_name);
+        std::string key;
+        while (info >> key)
+            if (key == "eventfd-count:" && info >> std::hex >> count) break;
+    }
+    closedir(fds);
+    return count;
+}
+
 }
 
 /* The thread has found the list empty and is about to wait when a command
-   comes: the command's wake-up finds nobody waiting, and still the thread
-   does not sleep over it. */
+   comes: nobody waits for its wake-up yet, and still the wake-up is kept,
+   so the wait that follows ends at once.  A retry pending (every hour)
+   makes the thread read the reconnect setting under connlock between its
+   look at the list and its wait, which is where the test stops it. */
 TEST(commandqueuewakeup, commandqueuedjustbeforethewaitisnotsleptover)
 {
+    std::string closed;
+    {
+        scriptedpeer gone;
+        closed = gone.connectvalue();
+    }
     scriptedpeer peer;
     testhost host;
     ASSERT_NE(host.init(), nullptr);
-    /* init makes cmdlock, connlock, queuelock, processlock in this order;
-       the thread takes processlock only to wait. */
-    SDL_mutex *processlock = sdlcreatedmutex(4);
-    ASSERT_NE(processlock, nullptr);
+    /* init makes cmdlock, connlock and queuelock in this order. */
+    SDL_mutex *connlock = sdlcreatedmutex(2);
+    ASSERT_NE(connlock, nullptr);
+    ASSERT_EQ(host.setparam("reconnect", "3600"), 1);
+    ASSERT_EQ(host.setparam("connect", closed.c_str()), 1);
+    ASSERT_TRUE(host.waitline("failed ("));
 
-    sdlgate(processlock);
+    /* A failure below must not leave the thread at the gate for deinit. */
+    struct opengate {
+        ~opengate() { sdlopengate(); }
+    } atend;
+    /* The failed connect's own path takes connlock twice more (the retry's
+       schedule, the disconnect); past those, every take is the idle pass's
+       look at the setting. */
+    for (int pass = 0; pass < 3; pass++) {
+        sdlgate(connlock);
+        ASSERT_TRUE(sdlwaitgate()) << "the idle thread never went to wait again";
+        sdlopengate();
+    }
+    sdlgate(connlock);
     ASSERT_TRUE(sdlwaitgate()) << "the idle thread never went to wait again";
     ASSERT_EQ(host.setparam("connect", peer.connectvalue().c_str()), 1);
-
-    std::promise<bool> connectedfirst;
-    std::future<bool> outcome = connectedfirst.get_future();
-    sdlonnext(SDLCALL_CONDWAITTIMEOUT,
-              [&] { connectedfirst.set_value(host.hasline("successfully connected")); });
+    EXPECT_EQ(wakeupcount(), 1) << "the wake-up nobody waited for is lost";
     sdlopengate();
-    ASSERT_TRUE(settled(outcome)) << "the thread never waited again";
-    EXPECT_TRUE(outcome.get()) << "the thread went to sleep with the connect pending";
     EXPECT_TRUE(host.waitline("successfully connected"));
+    EXPECT_EQ(host.setparam("reconnect", "0"), 1);
 }

@@ -212,7 +212,17 @@ bool scriptedpeer::respond(const std::string &line, std::string &reply, bool &dr
     tricklems = 0;
     rule r;
     if (!findrule(line, r)) {
-        reply = defaultanswer(line);
+        /* As mpd: idle answers when something changes (never, here) or
+           when noidle ends it; a noidle outside idle gets no answer. */
+        if (matches(line, "idle")) {
+            idling = true;
+            reply.clear();
+        } else if (line == "noidle") {
+            reply = idling ? "OK\n" : "";
+            idling = false;
+        } else {
+            reply = defaultanswer(line);
+        }
         return true;
     }
     switch (r.what) {
@@ -297,6 +307,7 @@ void scriptedpeer::serveconnection(int fd)
     if (!greeting.empty()) sendall(fd, greeting);
     std::string buffer;
     bool inlist = false, listok = false;
+    idling = false;
     std::vector<std::string> listed;
     char chunk[4096];
     while (waitreadable(fd)) {

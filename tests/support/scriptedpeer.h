@@ -13,8 +13,10 @@
  * command text or begins with its command text and a blank ("play" matches
  * "play" and "play 3", not "playlistinfo 3"; "play 3" matches only that).
  * A rule given a number of times stops matching after that many lines.
- * With no rule, the default answer: statusreply() for "status", and "OK\n"
- * for everything else ("currentsong", "password", "playlistinfo N", ...).
+ * With no rule, the default answer: statusreply() for "status", none for
+ * "idle ..." until "noidle" comes, which then gets "OK\n" (news is a rule:
+ * answer("idle", "changed: player\nOK\n", 1)), and "OK\n" for everything
+ * else ("currentsong", "password", "playlistinfo N", ...).
  * command_list_begin / command_list_ok_begin ... command_list_end are
  * answered as MPD does, each listed command by its rule or default (an ACK
  * ends the list).
@@ -113,6 +115,7 @@ private:
     void record(const std::string &line);
 
     std::string greeting;
+    bool idling = false; /* the connection served waits in idle */
     int listenfd = -1;
     int listenport = 0;
     int wakepipe[2] = {-1, -1};

@@ -30,7 +30,7 @@ std::condition_variable gatechange;
 std::atomic<SDL_mutex *> gated{nullptr};
 std::thread::id gateowner;
 bool gateblocked = false;
-bool gateopen = false;
+unsigned long gateopenings = 0;
 
 /* Depth of shim calls on this thread: a call made while another is on its
    way through SDL is SDL calling itself. */
@@ -87,7 +87,10 @@ void passgate(SDL_mutex *lock)
     gated.store(nullptr);
     gateblocked = true;
     gatechange.notify_all();
-    gatechange.wait(hold, [] { return gateopen; });
+    /* Until the gate opens after this block: a gate set again at once
+       does not keep a thread that was let through. */
+    unsigned long opened = gateopenings;
+    gatechange.wait(hold, [&] { return gateopenings != opened; });
 }
 
 }
@@ -142,7 +145,6 @@ void sdlgate(SDL_mutex *lock)
     std::lock_guard<std::mutex> hold(gatelock);
     gateowner = std::this_thread::get_id();
     gateblocked = false;
-    gateopen = false;
     gated.store(lock);
 }
 
@@ -156,7 +158,7 @@ void sdlopengate()
 {
     std::lock_guard<std::mutex> hold(gatelock);
     gated.store(nullptr);
-    gateopen = true;
+    gateopenings++;
     gatechange.notify_all();
 }
 

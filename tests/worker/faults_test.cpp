@@ -59,12 +59,14 @@ bool connectpeer(pluginrun &p, const scriptedpeer &peer)
     return ok;
 }
 
-/* The lines received from index from on that are not the polling. */
+/* The lines received from index from on that are not the polling nor the
+   idle mode around it. */
 std::vector<std::string> commandssince(const scriptedpeer &peer, size_t from)
 {
     std::vector<std::string> all = peer.received(), out;
     for (size_t i = from; i < all.size(); i++)
-        if (all[i] != "status" && all[i] != "currentsong" && all[i].rfind("playlistinfo", 0) != 0)
+        if (all[i] != "status" && all[i] != "currentsong" && all[i].rfind("playlistinfo", 0) != 0 &&
+            all[i].rfind("idle", 0) != 0 && all[i] != "noidle")
             out.push_back(all[i]);
     return out;
 }

@@ -39,11 +39,10 @@ bool pipeblocked(long tid)
 TEST(sigpipe, blockedintheprocessingthreadalone)
 {
     using namespace melodeck;
-    shouldprocess = SDL_CreateCond();
+    ASSERT_TRUE(createwakeup());
     cmdlock = SDL_CreateMutex();
     connlock = SDL_CreateMutex();
     queuelock = SDL_CreateMutex();
-    processlock = SDL_CreateMutex();
     processcommands = true;
 
     /* a plain thread, not SDL's, so that only the plug-in's own mask
@@ -64,11 +63,9 @@ TEST(sigpipe, blockedintheprocessingthreadalone)
     droplock(cmdlock);
     signalprocessthread();
     worker.join();
-    SDL_DestroyMutex(processlock);
     SDL_DestroyMutex(queuelock);
     SDL_DestroyMutex(connlock);
     SDL_DestroyMutex(cmdlock);
-    SDL_DestroyCond(shouldprocess);
-    processlock = queuelock = connlock = cmdlock = nullptr;
-    shouldprocess = nullptr;
+    destroywakeup();
+    queuelock = connlock = cmdlock = nullptr;
 }

@@ -1,0 +1,24 @@
+/* melodeck: the processing thread's wait between commands, in MPD's idle
+   mode while connected, so that the server's news arrives at once */
+#ifndef MELODECK_IDLEWAIT_H
+#define MELODECK_IDLEWAIT_H
+
+struct mpd_connection;
+
+namespace melodeck {
+
+enum mpdidleoutcome {
+    IDLE_WOKEN,   /* a wake-up: commands to run, or deinit */
+    IDLE_NEWS,    /* the server reported a change: a refresh is due */
+    IDLE_TIMEOUT, /* nothing for ms */
+    IDLE_FAILED,  /* entering or leaving idle mode failed: the connection's error */
+};
+
+/* Wait for a wake-up or the end of ms; with conn, also for the server's
+   news (player, mixer, options and queue), leaving idle mode again before
+   it returns, so that the connection is ready for the next request. */
+mpdidleoutcome mpdidlewait(mpd_connection *conn, unsigned ms);
+
+}
+
+#endif
