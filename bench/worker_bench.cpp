@@ -25,6 +25,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
+#include <stdarg.h>
 #include <chrono>
 #include <random>
 #include <string>
@@ -226,7 +228,51 @@ void keepresult(const char *text)
 {
     lastresult = text;
 }
-melodeck::pluginhost host = {nullptr, quietprint, quietprint, {}, keepresult};
+/* The processing thread's lines with the moment each came. */
+struct notedline {
+    benchclock::time_point at;
+    std::string text;
+};
+std::mutex notedlock;
+std::vector<notedline> noted;
+
+void noteprint(int, const char *format, ...)
+{
+    char text[600];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    std::lock_guard<std::mutex> hold(notedlock);
+    noted.push_back({benchclock::now(), text});
+}
+
+size_t notedcount()
+{
+    std::lock_guard<std::mutex> hold(notedlock);
+    return noted.size();
+}
+
+/* The moment of the first line from index from on that contains text;
+   waits up to ms for it, exits when it never comes. */
+benchclock::time_point waitnoted(size_t from, const char *text, double ms = 20000)
+{
+    auto t0 = benchclock::now();
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> hold(notedlock);
+            for (size_t i = from; i < noted.size(); i++)
+                if (noted[i].text.find(text) != std::string::npos) return noted[i].at;
+        }
+        if (msince(t0) > ms) {
+            fprintf(stderr, "worker_bench: no line \"%s\"\n", text);
+            exit(1);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+}
+
+melodeck::pluginhost host = {nullptr, quietprint, noteprint, {}, keepresult};
 
 bool pluginrefreshed()
 {
@@ -410,6 +456,93 @@ void benchdeinit(int rounds)
     }
 }
 
+/* Another client's next, at moments spread evenly over the plug-in's idle
+   second (each change's refresh starts a new one), until the plug-in
+   announces the new song; beside it a watcher connection waiting in idle
+   mode for the same changes. */
+void benchnews(const mpdserver &server, int n)
+{
+    server.setqueue(mpdserveroptions::testsongs());
+    server.mpc({"repeat", "on"});
+    server.mpc({"play"});
+    melodeck::plugin *p = startplugin(server);
+    p->setparam("verbose", "1");
+    mpd_connection *other = openmpd(server);
+    mpd_connection *watcher = openmpd(server);
+    std::vector<double> viaplugin, viawatcher;
+    for (int i = 0; i < n; i++) {
+        std::this_thread::sleep_for(std::chrono::microseconds((long)((i + 0.5) * 1000000.0 / n)));
+        /* nothing left over from the change before */
+        for (;;) {
+            mpd_send_idle_mask(watcher, MPD_IDLE_PLAYER);
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+            struct pollfd fd = {mpd_connection_get_fd(watcher), POLLIN, 0};
+            if (poll(&fd, 1, 0) == 0) break;
+            mpd_recv_idle(watcher, false);
+        }
+        size_t from = notedcount();
+        auto t0 = benchclock::now();
+        mpd_run_next(other);
+        mpd_recv_idle(watcher, false);
+        viawatcher.push_back(msince(t0));
+        auto shown = waitnoted(from, "melodeck");
+        viaplugin.push_back(std::chrono::duration<double, std::milli>(shown - t0).count());
+    }
+    mpd_connection_free(watcher);
+    mpd_connection_free(other);
+    p->deinit();
+
+    printf("\nNews: another client's \"next\" until it is seen (%d changes, spread over the idle second)\n\n", n);
+    printf("| Who | median ms | p99 ms | max ms |\n|---|---|---|---|\n");
+    summary a = summarize(viaplugin), b = summarize(viawatcher);
+    printf("| plug-in: the announcement (verbose 1) | %.3f | %.3f | %.3f |\n", a.median, a.p99, a.max);
+    printf("| watcher connection in `idle player` | %.3f | %.3f | %.3f |\n", b.median, b.p99, b.max);
+}
+
+/* reconnect 1: the server killed, then started again on its port; from the
+   moment the port accepts again until the plug-in says it is connected. */
+void benchreconnect(int rounds)
+{
+    mpdserveroptions o;
+    mpdserver server(o);
+    melodeck::plugin *p = startplugin(server);
+    p->setparam("reconnect", "1");
+    std::vector<double> back;
+    for (int r = 0; r < rounds; r++) {
+        size_t from = notedcount();
+        server.kill9();
+        waitnoted(from, "disconnected from mpd");
+        from = notedcount();
+        std::atomic<bool> up(false);
+        benchclock::time_point upat;
+        std::thread probe([&] {
+            while (!up) {
+                int s = socket(AF_INET, SOCK_STREAM, 0);
+                struct sockaddr_in a;
+                memset(&a, 0, sizeof a);
+                a.sin_family = AF_INET;
+                a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+                a.sin_port = htons(server.port());
+                if (connect(s, (struct sockaddr *)&a, sizeof a) == 0) {
+                    upat = benchclock::now();
+                    up = true;
+                }
+                close(s);
+                if (!up) std::this_thread::sleep_for(std::chrono::microseconds(500));
+            }
+        });
+        server.restart();
+        probe.join();
+        auto connected = waitnoted(from, "successfully connected");
+        back.push_back(std::chrono::duration<double, std::milli>(connected - upat).count());
+    }
+    p->deinit();
+    summary s = summarize(back);
+    printf("\nServer back → connected again, reconnect 1 (%d restarts)\n\n", rounds);
+    printf("| median ms | min ms | max ms |\n|---|---|---|\n");
+    printf("| %.1f | %.1f | %.1f |\n", s.median, s.min, s.max);
+}
+
 }
 
 int main(int argc, char **argv)
@@ -429,5 +562,7 @@ int main(int argc, char **argv)
     benchlatency(server, commands);
     benchstall(server, stallseconds);
     benchdeinit(20);
+    benchnews(server, 40);
+    benchreconnect(10);
     return 0;
 }

@@ -6,6 +6,9 @@
 #include "shell/state.h"
 
 #include <mpd/client.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 namespace melodeck {
 
@@ -24,6 +27,17 @@ static void connectfailed(bool quiet)
     mpd_connection_free(connection.conn);
     connection.conn = 0;
     droplock(connlock);
+}
+
+/* Leaving idle mode writes "noidle" a moment after "idle", whose
+   acknowledgement the server holds back while it has nothing to answer;
+   the kernel would hold the small write until then (up to 40 ms on every
+   command the player gives).  libmpdclient writes whole requests, so
+   nothing is gained by waiting. */
+static void sendatonce(mpd_connection *conn)
+{
+    int on = 1;
+    setsockopt(mpd_connection_get_fd(conn), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
 }
 
 mpdconnectresult mpdconnect(bool quiet)
@@ -45,6 +59,7 @@ mpdconnectresult mpdconnect(bool quiet)
         connectfailed(quiet);
         return CONNECT_UNREACHABLE;
     }
+    sendatonce(conn);
     if (connection.password[0] && !mpd_run_password(conn, connection.password)) {
         /* Only a server's reply is a refusal; trying again cannot help it. */
         mpdconnectresult result =
