@@ -122,6 +122,15 @@ bool mpdmute()
     return mpdsetvolume(0);
 }
 
+/* The step is a single-precision float by definition (100 % of 180 s is
+   179 s); the 32-bit build computes in the x87's wider registers, so the
+   rounding is forced through memory. */
+static float singleprecision(float x)
+{
+    volatile float stored = x;
+    return stored;
+}
+
 bool mpdseek(int percent)
 {
     /* The cached status may be older than a next or play just executed:
@@ -131,7 +140,7 @@ bool mpdseek(int percent)
     bool ok = true;
     if (mpd_status_get_state(status) == MPD_STATE_PLAY && mpd_status_get_song_id(status) >= 0) {
         int total = (int)mpd_status_get_total_time(status);
-        float step = (float)total / 100.0f;
+        float step = singleprecision((float)total / 100.0f);
         int pct = clamp(percent, 0, 100);
         double target = (double)pct * (double)step;
         ok = mpd_run_seek_current(connection.conn, (float)(int)target, false);
