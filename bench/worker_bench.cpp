@@ -149,7 +149,8 @@ double timempc(const mpdserver &server, unsigned length)
 
 /* The server's side alone: "playlistinfo" over a raw socket, read to its
    closing OK without parsing. */
-double timeserver(const mpdserver &server)
+/* A plain TCP connection to the server; -1 when none was had. */
+int dialserver(const mpdserver &server)
 {
     int s = socket(AF_INET, SOCK_STREAM, 0);
     struct sockaddr_in a;
@@ -157,7 +158,15 @@ double timeserver(const mpdserver &server)
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     a.sin_port = htons(server.port());
-    if (connect(s, (struct sockaddr *)&a, sizeof a) != 0) exit(1);
+    if (connect(s, (struct sockaddr *)&a, sizeof a) == 0) return s;
+    close(s);
+    return -1;
+}
+
+double timeserver(const mpdserver &server)
+{
+    int s = dialserver(server);
+    if (s < 0) exit(1);
     std::string got;
     char buf[1 << 16];
     while (got.find('\n') == std::string::npos) {
@@ -299,6 +308,20 @@ melodeck::plugin *startplugin(const mpdserver &server)
     return p;
 }
 
+/* The watcher into "idle player" with nothing pending: a change left over
+   from the last command (a song change can report the player twice) would
+   end the idle at once and be taken for the next one. */
+void watchplayer(mpd_connection *watcher)
+{
+    for (;;) {
+        mpd_send_idle_mask(watcher, MPD_IDLE_PLAYER);
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+        struct pollfd fd = {mpd_connection_get_fd(watcher), POLLIN, 0};
+        if (poll(&fd, 1, 0) == 0) return;
+        mpd_recv_idle(watcher, false);
+    }
+}
+
 /* Time from the start of the request to the server reporting the player
    change to a second client waiting in idle mode. */
 template <class request> std::vector<double> latencies(const mpdserver &server, int n, request ask)
@@ -310,16 +333,7 @@ template <class request> std::vector<double> latencies(const mpdserver &server, 
         /* let the worker settle into its idle wait, as between a player's
            key presses */
         std::this_thread::sleep_for(std::chrono::microseconds(2000 + rng() % 8000));
-        /* Idle with nothing pending: a change left over from the last
-           command (a song change can report the player twice) would end
-           the idle at once and be taken for this one. */
-        for (;;) {
-            mpd_send_idle_mask(watcher, MPD_IDLE_PLAYER);
-            std::this_thread::sleep_for(std::chrono::microseconds(500));
-            struct pollfd fd = {mpd_connection_get_fd(watcher), POLLIN, 0};
-            if (poll(&fd, 1, 0) == 0) break;
-            mpd_recv_idle(watcher, false);
-        }
+        watchplayer(watcher);
         auto t0 = ask();
         enum mpd_idle got = mpd_recv_idle(watcher, false);
         double ms = msince(t0);
@@ -472,14 +486,7 @@ void benchnews(const mpdserver &server, int n)
     std::vector<double> viaplugin, viawatcher;
     for (int i = 0; i < n; i++) {
         std::this_thread::sleep_for(std::chrono::microseconds((long)((i + 0.5) * 1000000.0 / n)));
-        /* nothing left over from the change before */
-        for (;;) {
-            mpd_send_idle_mask(watcher, MPD_IDLE_PLAYER);
-            std::this_thread::sleep_for(std::chrono::microseconds(500));
-            struct pollfd fd = {mpd_connection_get_fd(watcher), POLLIN, 0};
-            if (poll(&fd, 1, 0) == 0) break;
-            mpd_recv_idle(watcher, false);
-        }
+        watchplayer(watcher);
         size_t from = notedcount();
         auto t0 = benchclock::now();
         mpd_run_next(other);
@@ -517,18 +524,14 @@ void benchreconnect(int rounds)
         benchclock::time_point upat;
         std::thread probe([&] {
             while (!up) {
-                int s = socket(AF_INET, SOCK_STREAM, 0);
-                struct sockaddr_in a;
-                memset(&a, 0, sizeof a);
-                a.sin_family = AF_INET;
-                a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-                a.sin_port = htons(server.port());
-                if (connect(s, (struct sockaddr *)&a, sizeof a) == 0) {
+                int s = dialserver(server);
+                if (s >= 0) {
                     upat = benchclock::now();
                     up = true;
+                    close(s);
+                } else {
+                    std::this_thread::sleep_for(std::chrono::microseconds(500));
                 }
-                close(s);
-                if (!up) std::this_thread::sleep_for(std::chrono::microseconds(500));
             }
         });
         server.restart();
