@@ -64,7 +64,8 @@ TEST_F(fullqueue, thethirtythirdcommandisrefusedsilently)
     /* What needs no command still works. */
     EXPECT_EQ(host.getparam("connect"), "1");
     EXPECT_EQ(host.setparam("queue", "length"), 1);
-    EXPECT_EQ(host.lines().back().text, "melodeck: 0");
+    ASSERT_EQ(host.calllines().size(), 1u);
+    EXPECT_EQ(host.calllines()[0].text, "melodeck: 0");
 
     peer.release(gate);
     /* The 32 accepted ones all ran, the refused ones never. */

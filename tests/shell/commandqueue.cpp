@@ -7,7 +7,7 @@
 
 using namespace testsupport;
 
-typedef connectedplugin commandqueue;
+typedef pluginwithpeer commandqueue;
 
 namespace {
 
@@ -19,16 +19,14 @@ std::string quoted(int n)
 /* Waits for the promise a hook keeps; false when it never came. */
 bool settled(std::future<bool> &outcome)
 {
-    return outcome.wait_for(std::chrono::milliseconds(TESTHOST_DEADLINE_MS)) == std::future_status::ready;
+    return outcome.wait_for(std::chrono::milliseconds(DEADLINE_MS)) == std::future_status::ready;
 }
 
 }
 
 TEST_F(commandqueue, holdsthirtytwoandrefreshescountbutmaygobeyond)
 {
-    int pause = peer.hold("pause");
-    ASSERT_EQ(host.setparam("pause"), 1);
-    ASSERT_TRUE(peer.waitheld(pause));
+    int pause = busywith("pause");
 
     /* The thread is busy and nothing is pending: 32 are accepted, the 32nd
        with 31 pending, and the next is refused without a word. */
@@ -65,9 +63,7 @@ TEST_F(commandqueue, holdsthirtytwoandrefreshescountbutmaygobeyond)
 
 TEST_F(commandqueue, runsoldestfirstthenonerefresheach)
 {
-    int pause = peer.hold("pause");
-    ASSERT_EQ(host.setparam("pause"), 1);
-    ASSERT_TRUE(peer.waitheld(pause));
+    int pause = busywith("pause");
     ASSERT_EQ(host.setparam("next"), 1);
     ASSERT_EQ(host.setparam("prev"), 1);
     ASSERT_EQ(host.setparam("play", "2"), 1);
@@ -91,9 +87,7 @@ TEST_F(commandqueue, runsoldestfirstthenonerefresheach)
    the thread waits again. */
 TEST_F(commandqueue, commandqueuedwhilebusyrunsbeforethenextwait)
 {
-    int pause = peer.hold("pause");
-    ASSERT_EQ(host.setparam("pause"), 1);
-    ASSERT_TRUE(peer.waitheld(pause));
+    int pause = busywith("pause");
     ASSERT_EQ(host.setparam("next"), 1);
 
     std::promise<bool> sentfirst;

@@ -1,4 +1,4 @@
-/* The server fixture itself: what the worker tests rely on. */
+/* The server fixture itself: what the tests against a real server rely on. */
 #include "support/mpdserver.h"
 
 #include <gtest/gtest.h>

@@ -1,19 +1,8 @@
-#include "reliabilityhost.h"
+#include "reliabilitycheck.h"
 
-#include <gtest/gtest.h>
 #include <malloc.h>
 
 namespace testsupport {
-
-void connecthost(testhost &host, const std::string &value)
-{
-    if (!host.running()) {
-        ASSERT_NE(host.init(), nullptr);
-    }
-    size_t from = host.linecount();
-    ASSERT_EQ(host.setparam("connect", value.c_str()), 1);
-    ASSERT_TRUE(host.waitline("melodeck: successfully connected to mpd", from)) << host.transcript();
-}
 
 std::string linefault(const consoleline &line)
 {
