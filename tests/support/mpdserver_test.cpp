@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
 using testsupport::mpdserver;
 using testsupport::mpdserveroptions;
 
@@ -44,4 +50,53 @@ TEST(mpdserver, restartsonthesameportafterkill)
     server.restart();
     EXPECT_EQ(server.port(), port);
     EXPECT_EQ(server.mpcline({"-f", "%file%", "playlist"}), "01-first.flac");
+}
+
+/* Servers started side by side each get a port of their own and are the
+   one that answers there: each is asked for the queue it was given while
+   all of them run.  Each lives on its starting thread, which it must not
+   outlive (the parent-death signal). */
+TEST(mpdserver, serversstartedtogetheranswereachforitself)
+{
+    enum { SERVERS = 8 };
+    std::mutex lock;
+    std::condition_variable change;
+    int started = 0;
+    bool done = false;
+    std::vector<std::string> expected(SERVERS), answered(SERVERS);
+    std::vector<int> ports(SERVERS);
+    std::vector<std::thread> starters;
+    for (int i = 0; i < SERVERS; i++) {
+        mpdserveroptions o;
+        o.queue = {mpdserveroptions::testsongs()[i % 5]};
+        for (int k = 0; k <= i / 5; k++) o.queue.push_back("01-first.flac");
+        for (const std::string &song : o.queue) expected[i] += song + "\n";
+        starters.emplace_back([&, i, o] {
+            mpdserver server(o);
+            std::unique_lock<std::mutex> hold(lock);
+            ports[i] = server.port();
+            started++;
+            change.notify_all();
+            change.wait(hold, [&] { return started == SERVERS; });
+            hold.unlock();
+            std::string playlist = server.mpc({"-f", "%file%", "playlist"});
+            hold.lock();
+            answered[i] = playlist;
+            change.notify_all();
+            change.wait(hold, [&] { return done; });
+        });
+    }
+    {
+        std::unique_lock<std::mutex> hold(lock);
+        change.wait(hold, [&] {
+            for (const std::string &a : answered)
+                if (a.empty()) return false;
+            return true;
+        });
+        done = true;
+        change.notify_all();
+    }
+    for (std::thread &t : starters) t.join();
+    EXPECT_EQ(answered, expected);
+    EXPECT_EQ(std::set<int>(ports.begin(), ports.end()).size(), (size_t)SERVERS);
 }
