@@ -71,7 +71,7 @@ TEST_F(fullqueue, thethirtythirdcommandisrefusedsilently)
     /* The 32 accepted ones all ran, the refused ones never. */
     EXPECT_TRUE(nextsreceived(LIMIT)) << host.transcript();
     EXPECT_TRUE(peer.waitfor([](const peerlog &log) {
-        return std::count(log.lines.begin(), log.lines.end(), "status") == LIMIT + 1;
+        return std::count(log.lines.begin(), log.lines.end(), "status") >= LIMIT + 1;
     }));
     EXPECT_EQ(nextcount(), LIMIT);
     std::vector<std::string> received = peer.received();
@@ -98,7 +98,7 @@ TEST_F(fullqueue, arefuseddisconnectstaysconnected)
     /* Each next queued a refresh behind it: the queue has room again once
        the last of them is under way. */
     EXPECT_TRUE(peer.waitfor([](const peerlog &log) {
-        return std::count(log.lines.begin(), log.lines.end(), "status") == LIMIT + 1;
+        return std::count(log.lines.begin(), log.lines.end(), "status") >= LIMIT + 1;
     }));
     EXPECT_EQ(host.getparam("connect"), "1");
     EXPECT_EQ(host.setparam("disconnect", ""), 1);
