@@ -23,16 +23,11 @@ static int waitfor(pollfd *fds, int n, unsigned ms)
 mpdidleoutcome mpdidlewait(mpd_connection *conn, unsigned ms)
 {
     pollfd fds[2] = {{wakefd, POLLIN, 0}, {-1, POLLIN, 0}};
-    if (!conn) {
-        int ready = waitfor(fds, 1, ms);
-        clearwakeup();
-        return ready == 0 ? IDLE_TIMEOUT : IDLE_WOKEN;
-    }
+    if (!conn) return waitfor(fds, 1, ms) == 0 ? IDLE_TIMEOUT : IDLE_WOKEN;
 
     if (!mpd_send_idle_mask(conn, IDLE_EVENTS)) return IDLE_FAILED;
     fds[1].fd = mpd_connection_get_fd(conn);
     int ready = waitfor(fds, 2, ms);
-    clearwakeup();
     if (ready > 0 && fds[1].revents) {
         /* The answer to idle: its events, or the connection's end. */
         if (mpd_recv_idle(conn, false) == 0 && mpd_connection_get_error(conn) != MPD_ERROR_SUCCESS)

@@ -98,10 +98,29 @@ static bool commandfailed(const mpdcommand &cmd, mpdretry &retry)
    news, a wake-up, a retry falling due, or the end of the idle second,
    which polls the server as before so that elapsed time and per cent
    played stay fresh.  Failing to enter or leave idle mode is a failed
-   refresh. */
+   refresh.
+
+   The wake-ups counted so far are forgotten before the list is looked at
+   once more: a command queued before is found by that look, one queued
+   after counts a wake-up that ends the wait at once. */
 static void idlewait(threadstate &ts)
 {
+    clearwakeup();
+    takelock(cmdlock);
+    bool idle = processcommands && mpdcommands.empty();
+    droplock(cmdlock);
+    if (!idle) return;
+
     unsigned ms = mpdretrywaitms(ts.retry, PROCESS_WAIT_MS);
+    if (ms == 0) {
+        if (mpdretryattempt(ts.retry)) {
+            ts.announcesong = true;
+            takelock(cmdlock);
+            mpdcmdappendrefresh();
+            droplock(cmdlock);
+        }
+        return;
+    }
     mpdidleoutcome outcome = mpdidlewait(connection.conn, ms);
     if (!connection.conn) return;
     if (outcome == IDLE_FAILED) {
@@ -149,14 +168,7 @@ int mpdprocess(void *)
         mpdcommand *cmd = mpdcmdtake();
         droplock(cmdlock);
         if (!cmd) {
-            if (mpdretryattempt(ts.retry)) {
-                announcesong = true;
-                takelock(cmdlock);
-                mpdcmdappendrefresh();
-                droplock(cmdlock);
-            } else {
-                idlewait(ts);
-            }
+            idlewait(ts);
             continue;
         }
 

@@ -92,12 +92,16 @@ TEST_F(badinput, tenthousandbytevalues)
     EXPECT_TRUE(waituntil([&] { return answer("queue", "length") == serverlength(); }))
         << answer("queue", "length") << " cached, " << serverlength() << " on the server";
 
-    /* The largest position is no entry of this queue. */
+    /* The largest position is no entry of this queue: the server refuses
+       it, and the connection stays. */
     size_t from = host.linecount();
     EXPECT_EQ(set("play", DIGITS).result, 1);
-    ASSERT_TRUE(host.waitline("disconnected from mpd", from)) << host.transcript();
-    EXPECT_TRUE(host.hasline("melodeck: mpd command error (cmd: 2) (", from)) << host.transcript();
+    ASSERT_TRUE(host.waitline("melodeck: mpd command error (cmd: 2) (", from)) << host.transcript();
+    EXPECT_EQ(answer("connect"), "1");
     EXPECT_EQ(mpcstate(server), "stopped");
+    from = host.linecount();
+    EXPECT_EQ(set("disconnect").result, 1);
+    ASSERT_TRUE(host.waitline("disconnected from mpd", from)) << host.transcript();
 
     /* A connect value of 10,000 bytes, mostly blanks. */
     std::string value = server.connectvalue();

@@ -3,18 +3,16 @@
    used) and by what the server then did for it. */
 #include "paramhost.h"
 
+#include "support/refusingport.h"
 #include "support/scriptedpeer.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <stdlib.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 using namespace paramtest;
 using testsupport::mpdserveroptions;
+using testsupport::refusingport;
 
 namespace {
 
@@ -24,33 +22,6 @@ mpdserveroptions withpassword()
     o.password = true;
     return o;
 }
-
-/* A loopback port bound and not listening: a connect to it is refused at
-   once, and nothing else can take it while the test runs. */
-class refusingport {
-public:
-    refusingport()
-    {
-        fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        struct sockaddr_in a = {};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        if (fd < 0 || bind(fd, (struct sockaddr *)&a, sizeof a) != 0 ||
-            getsockname(fd, (struct sockaddr *)&a, &len) != 0)
-            ADD_FAILURE() << "no port to refuse on";
-        number = ntohs(a.sin_port);
-    }
-    ~refusingport()
-    {
-        if (fd >= 0) close(fd);
-    }
-    int port() const { return number; }
-
-private:
-    int fd = -1;
-    int number = 0;
-};
 
 class connectparsing : public paramhost {
 protected:
@@ -63,7 +34,7 @@ protected:
         size_t from = host.linecount();
         setoutcome r = set("connect", value);
         EXPECT_EQ(r.result, 1);
-        for (const printed &l : r.lines) EXPECT_TRUE(l.safe) << l.text;
+        EXPECT_TRUE(r.lines.empty());
         if (!host.waitline(" mpd ", from)) return "(no outcome)";
         std::vector<testsupport::consoleline> all = host.lines();
         for (size_t i = from; i < all.size(); i++)

@@ -155,7 +155,9 @@ TEST_F(connected, disconnect)
     size_t from = host.linecount();
     command("disconnect", "ignored");
     ASSERT_TRUE(host.waitline("disconnected from mpd", from));
-    EXPECT_EQ(host.lines().back().safe, true);
+    EXPECT_EQ(host.count("melodeck: disconnected from mpd"), 1);
+    EXPECT_FALSE(host.lines().back().fromcall);
+    EXPECT_TRUE(host.lines().back().safe);
     EXPECT_EQ(answer("connect"), "0");
     EXPECT_EQ(answer("disconnect"), "1");
     EXPECT_EQ(set("play").lines, std::vector<printed>{reply("error: not connected")});
@@ -168,11 +170,10 @@ TEST_F(connected, disconnect)
 TEST_F(connected, disconnectthenconnectatonce)
 {
     size_t from = host.linecount();
-    /* Accepted both; the processing thread may print its disconnect line
-       while the connect is being asked for, so the lines are not looked at
-       per request. */
-    EXPECT_EQ(host.setparam("disconnect", ""), 1);
-    EXPECT_EQ(host.setparam("connect", server.connectvalue().c_str()), 1);
+    /* Both accepted without a reply, though the processing thread may
+       print its disconnect line while the connect is being asked for. */
+    command("disconnect");
+    command("connect", server.connectvalue().c_str());
     ASSERT_TRUE(host.waitline("successfully connected to mpd 127.0.0.1:" + std::to_string(server.port()), from))
         << host.transcript();
     EXPECT_TRUE(waitanswer("connect", "", "1"));

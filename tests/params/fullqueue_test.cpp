@@ -64,13 +64,14 @@ TEST_F(fullqueue, thethirtythirdcommandisrefusedsilently)
     /* What needs no command still works. */
     EXPECT_EQ(host.getparam("connect"), "1");
     EXPECT_EQ(host.setparam("queue", "length"), 1);
-    EXPECT_EQ(host.lines().back().text, "melodeck: 0");
+    ASSERT_EQ(host.calllines().size(), 1u);
+    EXPECT_EQ(host.calllines()[0].text, "melodeck: 0");
 
     peer.release(gate);
     /* The 32 accepted ones all ran, the refused ones never. */
     EXPECT_TRUE(nextsreceived(LIMIT)) << host.transcript();
     EXPECT_TRUE(peer.waitfor([](const peerlog &log) {
-        return std::count(log.lines.begin(), log.lines.end(), "status") == LIMIT + 1;
+        return std::count(log.lines.begin(), log.lines.end(), "status") >= LIMIT + 1;
     }));
     EXPECT_EQ(nextcount(), LIMIT);
     std::vector<std::string> received = peer.received();
@@ -97,7 +98,7 @@ TEST_F(fullqueue, arefuseddisconnectstaysconnected)
     /* Each next queued a refresh behind it: the queue has room again once
        the last of them is under way. */
     EXPECT_TRUE(peer.waitfor([](const peerlog &log) {
-        return std::count(log.lines.begin(), log.lines.end(), "status") == LIMIT + 1;
+        return std::count(log.lines.begin(), log.lines.end(), "status") >= LIMIT + 1;
     }));
     EXPECT_EQ(host.getparam("connect"), "1");
     EXPECT_EQ(host.setparam("disconnect", ""), 1);

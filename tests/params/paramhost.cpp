@@ -1,12 +1,10 @@
 #include "paramhost.h"
 
+#include "support/connectserver.h"
+
 #include "hostapi.h"
 
-#include <stdlib.h>
-
-#include <chrono>
 #include <sstream>
-#include <thread>
 
 using testsupport::consoleline;
 using testsupport::mpdserver;
@@ -36,24 +34,13 @@ printed info(const std::string &text)
 
 namespace {
 
-std::vector<printed> linessince(const testsupport::testhost &host, size_t from)
+std::vector<printed> ofthecall(const testsupport::testhost &host)
 {
-    std::vector<consoleline> all = host.lines();
     std::vector<printed> out;
-    for (size_t i = from; i < all.size(); i++) out.push_back({all[i].type, all[i].safe, all[i].text});
+    for (const consoleline &l : host.calllines()) out.push_back({l.type, l.safe, l.text});
     return out;
 }
 
-}
-
-bool waituntil(const std::function<bool()> &cond)
-{
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(testsupport::TESTHOST_DEADLINE_MS);
-    while (!cond()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
 }
 
 std::string serverview(const mpdserver &server)
@@ -82,17 +69,15 @@ void paramhost::SetUp()
 
 setoutcome paramhost::set(const char *name, const char *value)
 {
-    size_t from = host.linecount();
     int result = host.setparam(name, value);
-    return {result, linessince(host, from)};
+    return {result, ofthecall(host)};
 }
 
 getoutcome paramhost::get(const char *name, const char *arg)
 {
-    size_t from = host.linecount();
     int before = host.results();
     std::string text = host.getparam(name, arg);
-    return {host.results() - before, text, linessince(host, from)};
+    return {host.results() - before, text, ofthecall(host)};
 }
 
 std::string paramhost::answer(const char *name, const char *arg)
@@ -102,11 +87,7 @@ std::string paramhost::answer(const char *name, const char *arg)
 
 void paramhost::connect(const std::string &value)
 {
-    size_t from = host.linecount();
-    ASSERT_EQ(host.setparam("connect", value.c_str()), 1) << host.transcript();
-    ASSERT_TRUE(host.waitline("successfully connected to mpd", from)) << host.transcript();
-    /* The first refresh has stored the queue. */
-    ASSERT_TRUE(waituntil([&] { return answer("queue", "length") != "0"; })) << host.transcript();
+    ASSERT_TRUE(connectserver(host, server, value));
 }
 
 void paramhost::disconnect()

@@ -1,7 +1,7 @@
-/* The plug-in as the game drives it, for the parameter tests: loaded by the
- * test host, started, and beside it a private mpd server.  Each request is
- * made through the descriptor and comes back with what it printed and
- * answered, so a test compares whole replies. */
+/* The parameter tests' fixture: the test host, started, and beside it a
+ * private mpd server.  Each request is made through the descriptor and
+ * comes back with what it printed itself and answered, so a test compares
+ * whole replies, whatever the processing thread prints meanwhile. */
 #ifndef MELODECK_TESTS_PARAMHOST_H
 #define MELODECK_TESTS_PARAMHOST_H
 
@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -34,22 +33,20 @@ printed reply(const std::string &text);
 /* Through conprintsafe as MSG_INFO behind the name: the current song. */
 printed info(const std::string &text);
 
-/* What one setparam did. */
+/* What one setparam did: its result and the lines it printed itself. */
 struct setoutcome {
     int result;
     std::vector<printed> lines;
 };
 
-/* What one getparam did. */
+/* What one getparam did: its answers and the lines it printed itself. */
 struct getoutcome {
     int answers; /* setresult calls during the call */
     std::string answer;
     std::vector<printed> lines;
 };
 
-/* Poll cond every 10 ms until it holds; false when it did not within the
-   test host's deadline (a bound on hanging, not a measurement). */
-bool waituntil(const std::function<bool()> &cond);
+using testsupport::waituntil;
 
 /* The server's own view, through mpc. */
 using testsupport::mpccrossfade;
@@ -81,7 +78,8 @@ protected:
        nothing. */
     std::string answer(const char *name, const char *arg = "");
 
-    /* "connect" with value, then the success line and a first refresh. */
+    /* "connect" with value, then the success line and the first refresh
+       (connectserver.h). */
     void connect(const std::string &value);
     void connect() { connect(server.connectvalue()); }
     /* "disconnect", then its line. */

@@ -6,9 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 TEST(queuebusy, answersonewhilethequeuereloads)
 {
     testsupport::scriptedpeer peer;
@@ -20,18 +17,13 @@ TEST(queuebusy, answersonewhilethequeuereloads)
     ASSERT_TRUE(peer.waitheld(gate));
 
     EXPECT_EQ(host.getparam("queue", "busy"), "1");
-    size_t from = host.linecount();
     EXPECT_EQ(host.setparam("queue", "busy"), 1);
-    ASSERT_EQ(host.linecount(), from + 1);
-    EXPECT_EQ(host.lines()[from].text, "melodeck: 1");
+    std::vector<testsupport::consoleline> reply = host.calllines();
+    ASSERT_EQ(reply.size(), 1u);
+    EXPECT_EQ(reply[0].text, "melodeck: 1");
 
     /* The listing comes: the queue holds its two songs, the reload is over. */
     peer.release(gate);
-    bool idle = false;
-    for (int i = 0; i < 2000 && !idle; i++) {
-        idle = host.getparam("queue", "busy") == "0";
-        if (!idle) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    EXPECT_TRUE(idle);
+    EXPECT_TRUE(testsupport::waituntil([&] { return host.getparam("queue", "busy") == "0"; }));
     EXPECT_EQ(host.getparam("queue", "length"), "2");
 }

@@ -1,12 +1,13 @@
 /* Servers that die and peers that misbehave: every case ends in the
    plug-in's own messages and a plug-in that connects again. */
-#include "reliabilityhost.h"
+#include "reliabilitycheck.h"
+#include "support/connectserver.h"
 #include "support/mpdserver.h"
 #include "support/scriptedpeer.h"
 
 #include <gtest/gtest.h>
 
-#include <thread>
+#include <chrono>
 
 using namespace testsupport;
 
@@ -46,14 +47,27 @@ TEST(faults, serverkilledduringaqueuereload)
     options.queue = longqueue(10000);
     mpdserver server(options);
     testhost host;
-    connecthost(host, server.connectvalue());
+    ASSERT_NE(host.init(), nullptr);
+    ASSERT_TRUE(host.connect(server.connectvalue()));
 
-    /* A reload of ten thousand entries takes a while; catch one under way
-       (another client's change starts a new one if the first was missed). */
+    /* A reload of ten thousand entries takes a while: catch one under way,
+       the first one or, when that was missed, the one that another
+       client's change starts.  "busy" needs no queue lock and is asked a
+       thousand times between two looks at the length, which tell a reload
+       that ended unseen. */
     bool busy = false;
+    int length = 10000;
     for (int attempt = 0; attempt < 20 && !busy; attempt++) {
-        if (attempt) server.mpc({"add", "01-first.flac"});
-        for (int poll = 0; poll < 200000 && !busy; poll++) busy = host.getparam("queue", "busy") == "1";
+        if (attempt) {
+            server.mpc({"add", "01-first.flac"});
+            length++;
+        }
+        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(DEADLINE_MS);
+        bool over = false;
+        while (!busy && !over && std::chrono::steady_clock::now() < end) {
+            for (int poll = 0; poll < 1000 && !busy; poll++) busy = host.getparam("queue", "busy") == "1";
+            over = host.getparam("queue", "length") == std::to_string(length);
+        }
     }
     ASSERT_TRUE(busy) << "no reload seen";
     size_t from = host.linecount();
@@ -62,14 +76,15 @@ TEST(faults, serverkilledduringaqueuereload)
     EXPECT_EQ(host.getparam("queue", "busy"), "error: not connected");
 
     server.restart();
-    connecthost(host, server.connectvalue());
+    ASSERT_TRUE(host.connect(server.connectvalue()));
 }
 
 TEST(faults, serverkilledbetweencommands)
 {
     mpdserver server;
     testhost host;
-    connecthost(host, server.connectvalue());
+    ASSERT_NE(host.init(), nullptr);
+    ASSERT_TRUE(connectserver(host, server));
     ASSERT_EQ(host.setparam("play", "1"), 1);
 
     size_t from = host.linecount();
@@ -82,11 +97,10 @@ TEST(faults, serverkilledbetweencommands)
     expectcommandfailure(host, from, "");
 
     server.restart();
-    connecthost(host, server.connectvalue());
+    ASSERT_TRUE(host.connect(server.connectvalue()));
     ASSERT_EQ(host.setparam("vol", "33"), 1);
-    for (int i = 0; i < 400 && server.mpcline({"volume"}).find("33%") == std::string::npos; i++)
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    EXPECT_NE(server.mpcline({"volume"}).find("33%"), std::string::npos);
+    EXPECT_TRUE(waituntil([&] { return server.mpcline({"volume"}).find("33%") != std::string::npos; }))
+        << server.mpcline({"volume"});
 }
 
 /* The connection goes while the server has the volume request: what a
@@ -96,13 +110,14 @@ TEST(faults, connectioncutduringavolumechange)
     scriptedpeer peer;
     peer.drop("setvol", 1);
     testhost host;
-    connecthost(host, peer.connectvalue());
+    ASSERT_NE(host.init(), nullptr);
+    ASSERT_TRUE(host.connect(peer.connectvalue()));
     size_t from = host.linecount();
     ASSERT_EQ(host.setparam("vol", "55"), 1);
     expectcommandfailure(host, from, "10");
     EXPECT_TRUE(peer.waitreceived("setvol \"55\""))
         << ::testing::PrintToString(peer.received());
-    connecthost(host, peer.connectvalue());
+    ASSERT_TRUE(host.connect(peer.connectvalue()));
 }
 
 struct replyfault {
@@ -124,7 +139,7 @@ TEST_P(badreplies, endinacommanderrorandapluginthatconnectsagain)
     ASSERT_EQ(host.setparam("connect", peer.connectvalue().c_str()), 1);
     /* The first refresh right after the connect meets the bad reply. */
     expectcommandfailure(host, from, "17");
-    connecthost(host, peer.connectvalue());
+    ASSERT_TRUE(host.connect(peer.connectvalue()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -145,5 +160,5 @@ TEST(faults, peerthatclosesrightafteritsgreeting)
     ASSERT_EQ(host.setparam("connect", peer.connectvalue().c_str()), 1);
     ASSERT_TRUE(host.waitline("melodeck: successfully connected to mpd", from));
     expectcommandfailure(host, from, "17");
-    connecthost(host, peer.connectvalue());
+    ASSERT_TRUE(host.connect(peer.connectvalue()));
 }

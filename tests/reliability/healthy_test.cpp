@@ -1,7 +1,7 @@
 /* A healthy connection stays healthy against a real server: a request the
    server refuses costs only its own error line, and a seek right behind a
    song change lands in the song that now plays.  mpc checks the server. */
-#include "reliabilityhost.h"
+#include "reliabilitycheck.h"
 #include "support/mpcview.h"
 #include "support/mpdserver.h"
 

@@ -1,6 +1,7 @@
 /* The game thread hammering the plug-in while the server's queue and song
    keep changing under it: a million mixed calls. */
-#include "reliabilityhost.h"
+#include "reliabilitycheck.h"
+#include "support/connectserver.h"
 #include "support/mpdserver.h"
 
 #include <gtest/gtest.h>
@@ -60,7 +61,8 @@ TEST(load, millionmixedcallswhileanotherclientchangesthequeue)
     options.queue = queue;
     mpdserver server(options);
     testhost host;
-    connecthost(host, server.connectvalue());
+    ASSERT_NE(host.init(), nullptr);
+    ASSERT_TRUE(connectserver(host, server));
     ASSERT_EQ(host.setparam("play", ""), 1);
 
     /* The other client: next song, a song added, a song removed, over and
@@ -152,20 +154,13 @@ TEST(load, millionmixedcallswhileanotherclientchangesthequeue)
 
     /* Still connected and still obeying: the queue drains, a new volume is
        accepted and reaches the server. */
-    if (host.getparam("disconnect") == "1") connecthost(host, server.connectvalue());
+    if (host.getparam("disconnect") == "1") {
+        ASSERT_TRUE(host.connect(server.connectvalue()));
+    }
     EXPECT_GT(accepted, 0);
-    int r = 0;
-    for (int tries = 0; tries < 2000 && r == 0; tries++) {
-        r = host.setparam("vol", "37");
-        if (!r) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    ASSERT_EQ(r, 1);
-    bool reached = false;
-    for (int tries = 0; tries < 400 && !reached; tries++) {
-        reached = server.mpcline({"volume"}).find("37%") != std::string::npos;
-        if (!reached) std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-    EXPECT_TRUE(reached) << server.mpcline({"volume"});
+    ASSERT_TRUE(waituntil([&] { return host.setparam("vol", "37") == 1; })) << host.transcript();
+    EXPECT_TRUE(waituntil([&] { return server.mpcline({"volume"}).find("37%") != std::string::npos; }))
+        << server.mpcline({"volume"});
     RecordProperty("calls", std::to_string(total));
     RecordProperty("commands_accepted", std::to_string(accepted));
     RecordProperty("commands_refused", std::to_string(refused));

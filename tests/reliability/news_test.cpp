@@ -2,7 +2,7 @@
    client's changes reach the cached state and the announcement, the exact
    protocol of entering and leaving idle mode, and a server that dies while
    the plug-in listens. */
-#include "reliabilityhost.h"
+#include "reliabilitycheck.h"
 #include "support/mpcview.h"
 #include "support/mpdserver.h"
 #include "support/scriptedpeer.h"

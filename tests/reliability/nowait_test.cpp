@@ -2,7 +2,7 @@
    held, deinit while the server holds or trickles a listing, and a listing
    that brings more than it was asked for.  Each case would hang the test
    (ctest's time-out) if the plug-in waited. */
-#include "reliabilityhost.h"
+#include "reliabilitycheck.h"
 #include "support/scriptedpeer.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +25,7 @@ std::string queuestatus(int version, int length)
 
 bool waitanswer(testhost &host, const char *name, const char *arg, const std::string &want)
 {
-    for (int i = 0; i < TESTHOST_DEADLINE_MS / 5; i++) {
+    for (int i = 0; i < DEADLINE_MS / 5; i++) {
         if (host.getparam(name, arg) == want) return true;
         usleep(5000);
     }

@@ -3,7 +3,7 @@
    the server is back, and no retry where the player or the server said no.
    The kernel's own table of TCP connections counts what reached the
    server. */
-#include "reliabilityhost.h"
+#include "reliabilitycheck.h"
 #include "support/mpdserver.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 /* Many connections and many plug-in lifetimes in one process: nothing may
    pile up from one cycle to the next. */
-#include "reliabilityhost.h"
+#include "reliabilitycheck.h"
 #include "support/mpdserver.h"
 #include "support/sdlshim.h"
 
@@ -78,7 +78,8 @@ TEST(soak, ahundredlifetimeswithcommandspending)
         /* The test host's SDL shims note every mutex made until they are
            reset: reset them, so that their notes stay out of the figure. */
         testsupport::sdlreset();
-        connecthost(host, server.connectvalue());
+        ASSERT_NE(host.init(), nullptr);
+        ASSERT_TRUE(host.connect(server.connectvalue()));
         for (int k = 0; k < 3; k++)
             for (const auto &c : burst) host.setparam(c[0], c[1]);
         ASSERT_EQ(host.deinit(), 0);

@@ -9,7 +9,7 @@
 
 using namespace testsupport;
 
-typedef connectedplugin commandqueue;
+typedef pluginwithpeer commandqueue;
 
 namespace {
 
@@ -22,9 +22,7 @@ std::string quoted(int n)
 
 TEST_F(commandqueue, holdsthirtytwoandrefreshescountbutmaygobeyond)
 {
-    int pause = peer.hold("pause");
-    ASSERT_EQ(host.setparam("pause"), 1);
-    ASSERT_TRUE(peer.waitheld(pause));
+    int pause = busywith("pause");
 
     /* The thread is busy and nothing is pending: 32 are accepted, the 32nd
        with 31 pending, and the next is refused without a word. */
@@ -61,9 +59,7 @@ TEST_F(commandqueue, holdsthirtytwoandrefreshescountbutmaygobeyond)
 
 TEST_F(commandqueue, runsoldestfirstthenonerefresheach)
 {
-    int pause = peer.hold("pause");
-    ASSERT_EQ(host.setparam("pause"), 1);
-    ASSERT_TRUE(peer.waitheld(pause));
+    int pause = busywith("pause");
     ASSERT_EQ(host.setparam("next"), 1);
     ASSERT_EQ(host.setparam("prev"), 1);
     ASSERT_EQ(host.setparam("play", "2"), 1);
@@ -87,9 +83,7 @@ TEST_F(commandqueue, runsoldestfirstthenonerefresheach)
    the thread waits again: connected, its wait begins with "idle". */
 TEST_F(commandqueue, commandqueuedwhilebusyrunsbeforethenextwait)
 {
-    int pause = peer.hold("pause");
-    ASSERT_EQ(host.setparam("pause"), 1);
-    ASSERT_TRUE(peer.waitheld(pause));
+    int pause = busywith("pause");
     ASSERT_EQ(host.setparam("next"), 1);
     std::vector<std::string> all = peer.received();
     size_t start = all.size() - 1;

@@ -1,5 +1,5 @@
-/* The plug-in, loaded and initialised, connected to a scripted peer whose
-   first refresh has been answered. */
+/* The plug-in, loaded and initialised, beside a scripted peer; and the
+   same connected to the peer, its first refresh done. */
 #ifndef MELODECK_TESTS_SHELL_CONNECTEDPLUGIN_H
 #define MELODECK_TESTS_SHELL_CONNECTEDPLUGIN_H
 
@@ -13,20 +13,33 @@
 #include <string>
 #include <vector>
 
-class connectedplugin : public ::testing::Test {
+class pluginwithpeer : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_NE(host.init(), nullptr) << host.transcript();
-        connect();
-    }
+    void SetUp() override { ASSERT_NE(host.init(), nullptr) << host.transcript(); }
 
+    /* Connect and wait until the first refresh has stored the peer's
+       default status (volume 50, no songs). */
     void connect()
     {
-        size_t from = peer.received().size();
-        ASSERT_EQ(host.setparam("connect", peer.connectvalue().c_str()), 1) << host.transcript();
-        ASSERT_TRUE(host.waitline("successfully connected")) << host.transcript();
-        ASSERT_TRUE(peer.waitreceived("currentsong", from));
+        ASSERT_TRUE(host.connect(peer.connectvalue()));
+        ASSERT_TRUE(host.waitrefreshed(50, 0));
+    }
+
+    /* Connect with the first refresh held at the peer, queue the request
+       name behind it, then let the refresh through: the thread takes the
+       command straight after the refresh, with no idle wait between them
+       in which a time-out could queue a refresh of its own, and stays in
+       it, held by the peer, with nothing pending.  The command's gate. */
+    int busywith(const char *name)
+    {
+        int refresh = peer.hold("status");
+        int command = peer.hold(name);
+        EXPECT_EQ(host.setparam("connect", peer.connectvalue()), 1);
+        EXPECT_TRUE(peer.waitheld(refresh));
+        EXPECT_EQ(host.setparam(name), 1);
+        peer.release(refresh);
+        EXPECT_TRUE(peer.waitheld(command));
+        return command;
     }
 
     /* The lines the peer received from index from on. */
@@ -56,6 +69,15 @@ protected:
 
     testsupport::scriptedpeer peer;
     testsupport::testhost host;
+};
+
+class connectedplugin : public pluginwithpeer {
+protected:
+    void SetUp() override
+    {
+        pluginwithpeer::SetUp();
+        if (!HasFatalFailure()) connect();
+    }
 };
 
 #endif

@@ -61,6 +61,15 @@ int mpcvolume(const mpdserver &server)
     return atoi(l.c_str() + 7);
 }
 
+int mpcqueuelength(const mpdserver &server)
+{
+    std::string list = server.mpc({"playlist"});
+    int n = 0;
+    for (char c : list)
+        if (c == '\n') n++;
+    return n;
+}
+
 int mpccrossfade(const mpdserver &server)
 {
     std::string l = server.mpcline({"crossfade"});

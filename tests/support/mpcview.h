@@ -20,6 +20,8 @@ int mpcvolume(const mpdserver &server);
 int mpccrossfade(const mpdserver &server);
 /* "on" or "off" for "repeat", "random", "single" or "consume". */
 std::string mpcmode(const mpdserver &server, const std::string &name);
+/* Songs in the queue. */
+int mpcqueuelength(const mpdserver &server);
 /* "volume: 37%   repeat: off   random: on   single: off   consume: off" */
 std::string mpcmodeline(const mpdserver &server);
 

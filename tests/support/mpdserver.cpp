@@ -20,6 +20,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -89,21 +90,70 @@ int waitchild(pid_t pid)
     return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
 }
 
-/* A port that nothing listens on right now. */
-int freeport()
+/* How long mpd may take to start listening: a bound on hanging. */
+enum { START_DEADLINE_MS = 60000 };
+
+/* A loopback port the kernel picked, held by a socket that is bound with
+   SO_REUSEADDR and does not listen.  Nobody else gets the port from the
+   kernel while it is held (a port picked for a bind to port 0 must be free
+   of any binding), yet mpd, which binds with SO_REUSEADDR too, can listen
+   on it; and with no server listening a connect is refused, as for a
+   server that is gone.  So the port is the server's from before it starts
+   until it is destroyed, across kills and restarts. */
+int reserveport(int &port)
 {
     int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int on = 1;
     struct sockaddr_in a;
     memset(&a, 0, sizeof a);
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     a.sin_port = 0;
     socklen_t len = sizeof a;
-    if (s < 0 || bind(s, (struct sockaddr *)&a, sizeof a) != 0 ||
-        getsockname(s, (struct sockaddr *)&a, &len) != 0)
-        throw std::runtime_error("mpdserver: no free port");
-    close(s);
-    return ntohs(a.sin_port);
+    if (s < 0 || setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0 ||
+        bind(s, (struct sockaddr *)&a, sizeof a) != 0 || getsockname(s, (struct sockaddr *)&a, &len) != 0) {
+        if (s >= 0) close(s);
+        throw std::runtime_error("mpdserver: no port to reserve");
+    }
+    port = ntohs(a.sin_port);
+    return s;
+}
+
+/* The inode of the socket listening on 127.0.0.1:port, 0 when none. */
+unsigned long listenerinode(int port)
+{
+    std::ifstream tcp("/proc/net/tcp");
+    std::string row;
+    char local[32];
+    snprintf(local, sizeof local, "0100007F:%04X", port);
+    std::getline(tcp, row); /* the heading */
+    while (std::getline(tcp, row)) {
+        std::stringstream fields(row);
+        std::string slot, address, remote, state, queues, timer, retransmits, uid, timeouts;
+        unsigned long inode = 0;
+        fields >> slot >> address >> remote >> state >> queues >> timer >> retransmits >> uid >> timeouts >> inode;
+        if (address == local && state == "0A") return inode;
+    }
+    return 0;
+}
+
+/* Whether the process pid holds the socket that listens on 127.0.0.1:port:
+   that the server answering there is the one started, not another test's
+   or a stranger. */
+bool listensitself(pid_t pid, int port)
+{
+    unsigned long inode = listenerinode(port);
+    if (inode == 0) return false;
+    std::string want = "socket:[" + std::to_string(inode) + "]";
+    for (int fd = 0; fd < 1024; fd++) {
+        std::string link = "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd);
+        char target[64];
+        ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
+        if (n <= 0) continue;
+        target[n] = '\0';
+        if (want == target) return true;
+    }
+    return false;
 }
 
 /* True when an MPD greeting comes from 127.0.0.1:port within 1 s. */
@@ -193,10 +243,11 @@ mpdserver::mpdserver(const mpdserveroptions &opts) : options(opts)
     dir = tmpl;
     try {
         testlibrary();
-        /* A port found free may be taken before mpd binds it: then mpd
-           exits at once and another port is tried. */
+        /* The reserved port should always do; should mpd still fail to
+           take it, another one is tried. */
         for (int attempt = 0; attempt < 5 && pid == 0; attempt++) {
-            serverport = freeport();
+            if (portholder >= 0) close(portholder);
+            portholder = reserveport(serverport);
             writeconfig();
             if (!startonce()) stop();
         }
@@ -204,6 +255,8 @@ mpdserver::mpdserver(const mpdserveroptions &opts) : options(opts)
         waitready();
     } catch (...) {
         stop();
+        if (portholder >= 0) close(portholder);
+        portholder = -1;
         nftw(dir.c_str(), removeentry, 16, FTW_DEPTH | FTW_PHYS);
         throw;
     }
@@ -212,6 +265,7 @@ mpdserver::mpdserver(const mpdserveroptions &opts) : options(opts)
 mpdserver::~mpdserver()
 {
     stop();
+    if (portholder >= 0) close(portholder);
     if (::testing::Test::HasFailure()) {
         std::string l = log();
         if (l.size() > 4000) l = l.substr(l.size() - 4000);
@@ -245,7 +299,8 @@ void mpdserver::writeconfig()
         c << "password \"" << options.readpassword << "@read\"\n";
 }
 
-/* Start mpd and wait until its port greets; false when it exited first. */
+/* Start mpd and wait until it listens on its port itself and greets
+   there; false when it exited first or never did. */
 bool mpdserver::startonce()
 {
     int out = open((dir + "/mpd.out").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
@@ -255,13 +310,14 @@ bool mpdserver::startonce()
         pid = 0;
         return false;
     }
-    for (int waited = 0; waited < 20000; waited += 20) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(START_DEADLINE_MS);
+    while (std::chrono::steady_clock::now() < end) {
         int st;
         if (waitpid(pid, &st, WNOHANG) == pid) {
             pid = 0;
             return false;
         }
-        if (greets(serverport)) return true;
+        if (listensitself(pid, serverport) && greets(serverport)) return true;
         sleepms(20);
     }
     return false;
@@ -325,14 +381,11 @@ void mpdserver::kill9()
 void mpdserver::restart()
 {
     stop();
-    /* The old server's connections may still hold the port for a moment. */
-    for (int attempt = 0; attempt < 50 && pid == 0; attempt++) {
-        if (!startonce()) {
-            stop();
-            sleepms(100);
-        }
+    /* The port stayed reserved, so nobody can have taken it meanwhile. */
+    if (!startonce()) {
+        stop();
+        throw std::runtime_error("mpdserver: mpd did not restart: " + log());
     }
-    if (pid == 0) throw std::runtime_error("mpdserver: mpd did not restart: " + log());
     waitready();
 }
 

@@ -1,7 +1,9 @@
 /* A private MPD server for the tests: Debian's mpd run in the foreground on
- * a free 127.0.0.1 port, with a null audio output and the generated test
- * library (01-first 180 s, 02-second 300 s, 03-third 245 s, 04-fourth 29 s,
- * 05-fifth 60 s).  The server is stopped by the destructor, so also when a
+ * a 127.0.0.1 port reserved for it from construction to destruction (no
+ * other test's server can take it, across kills and restarts) and checked
+ * to be listened on by this very mpd before it counts as started; with a
+ * null audio output and the generated test library (01-first 180 s,
+ * 02-second 300 s, 03-third 245 s, 04-fourth 29 s, 05-fifth 60 s).  The server is stopped by the destructor, so also when a
  * test fails; if the test process dies the kernel kills it (parent-death
  * signal of the thread that started it).
  *
@@ -68,7 +70,8 @@ public:
     /* Empty the queue and fill it with uris (one mpc call). */
     void setqueue(const std::vector<std::string> &uris) const;
 
-    /* SIGKILL the server and reap it: every open connection is cut. */
+    /* SIGKILL the server and reap it: every open connection is cut, and a
+       connect to the port is refused until the restart. */
     void kill9();
     /* Start again on the same port with the same configuration, database
        updated and the queue of the options filled again. */
@@ -88,6 +91,7 @@ private:
     std::string dir;
     std::string serverpassword;
     int serverport = 0;
+    int portholder = -1; /* the socket that keeps serverport ours */
     pid_t pid = 0;
 };
 

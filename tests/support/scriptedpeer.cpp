@@ -1,5 +1,7 @@
 #include "scriptedpeer.h"
 
+#include "deadline.h"
+
 #include <arpa/inet.h>
 #include <chrono>
 #include <netinet/in.h>
@@ -12,8 +14,6 @@
 namespace testsupport {
 
 namespace {
-
-enum { PEER_DEADLINE_MS = 20000 };
 
 void fatal(const char *what)
 {
@@ -130,7 +130,7 @@ int scriptedpeer::hold(const std::string &command, const std::string &reply, int
 bool scriptedpeer::waitheld(int gate) const
 {
     std::unique_lock<std::mutex> hold(lock);
-    return changed.wait_for(hold, std::chrono::milliseconds(PEER_DEADLINE_MS),
+    return changed.wait_for(hold, std::chrono::milliseconds(DEADLINE_MS),
                             [&] { return gates.at(gate).held > 0; });
 }
 
@@ -164,7 +164,7 @@ peerlog scriptedpeer::log() const
 bool scriptedpeer::waitfor(const std::function<bool(const peerlog &)> &done) const
 {
     std::unique_lock<std::mutex> hold(lock);
-    return changed.wait_for(hold, std::chrono::milliseconds(PEER_DEADLINE_MS), [&] { return done(seen); });
+    return changed.wait_for(hold, std::chrono::milliseconds(DEADLINE_MS), [&] { return done(seen); });
 }
 
 bool scriptedpeer::waitreceived(const std::string &line, size_t from) const

@@ -83,7 +83,7 @@ public:
 
     peerlog log() const;
     std::vector<std::string> received() const { return log().lines; }
-    /* Waits until done(log) holds; false after the deadline (20 s). */
+    /* Waits until done(log) holds; false after DEADLINE_MS (deadline.h). */
     bool waitfor(const std::function<bool(const peerlog &)> &done) const;
     /* Waits until a line equal to line is received at index from or later. */
     bool waitreceived(const std::string &line, size_t from = 0) const;

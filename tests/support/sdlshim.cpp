@@ -1,5 +1,7 @@
 #include "sdlshim.h"
 
+#include "deadline.h"
+
 #include <SDL/SDL_mutex.h>
 #include <SDL/SDL_thread.h>
 
@@ -11,7 +13,9 @@
 #include <set>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/syscall.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace testsupport {
@@ -24,6 +28,18 @@ int failat[SDLCALL_COUNT];
 std::function<void()> hooks[SDLCALL_COUNT];
 std::set<void *> live;
 std::vector<SDL_mutex *> mutexes;
+bool plainthreads = false;
+
+/* A thread started for SDL_CreateThread when plainthreads is set; its
+   address is the handle the caller gets. */
+struct plainthread {
+    std::thread thread;
+    int (*fn)(void *);
+    void *data;
+    int status = 0;
+};
+std::set<plainthread *> plains;
+std::atomic<long> lastplaintid{0};
 
 std::mutex gatelock;
 std::condition_variable gatechange;
@@ -106,7 +122,9 @@ void sdlreset()
         }
         live.clear();
         mutexes.clear();
+        plainthreads = false;
     }
+    lastplaintid = 0;
     sdlopengate();
 }
 
@@ -134,6 +152,23 @@ SDL_mutex *sdlcreatedmutex(int n)
     return n >= 1 && n <= (int)mutexes.size() ? mutexes[n - 1] : nullptr;
 }
 
+int sdlmutexcount()
+{
+    std::lock_guard<std::mutex> hold(statelock);
+    return (int)mutexes.size();
+}
+
+void sdlplainthreads()
+{
+    std::lock_guard<std::mutex> hold(statelock);
+    plainthreads = true;
+}
+
+long sdlthreadid()
+{
+    return lastplaintid.load();
+}
+
 void sdlonnext(sdlcall call, std::function<void()> hook)
 {
     std::lock_guard<std::mutex> hold(statelock);
@@ -151,7 +186,7 @@ void sdlgate(SDL_mutex *lock)
 bool sdlwaitgate()
 {
     std::unique_lock<std::mutex> hold(gatelock);
-    return gatechange.wait_for(hold, std::chrono::seconds(20), [] { return gateblocked; });
+    return gatechange.wait_for(hold, std::chrono::milliseconds(DEADLINE_MS), [] { return gateblocked; });
 }
 
 void sdlopengate()
@@ -235,6 +270,25 @@ SDL_Thread *SDL_CreateThread(int(SDLCALL *fn)(void *), void *data)
     REAL(SDL_CreateThread);
     if (depth) return real(fn, data);
     if (enter(SDLCALL_CREATETHREAD)) return nullptr;
+    bool plain;
+    {
+        std::lock_guard<std::mutex> hold(statelock);
+        plain = plainthreads;
+    }
+    if (plain) {
+        plainthread *t = new plainthread;
+        t->fn = fn;
+        t->data = data;
+        {
+            std::lock_guard<std::mutex> hold(statelock);
+            plains.insert(t);
+        }
+        t->thread = std::thread([t] {
+            lastplaintid = syscall(SYS_gettid);
+            t->status = t->fn(t->data);
+        });
+        return reinterpret_cast<SDL_Thread *>(t);
+    }
     nested n;
     return real(fn, data);
 }
@@ -244,6 +298,18 @@ void SDL_WaitThread(SDL_Thread *thread, int *status)
     REAL(SDL_WaitThread);
     if (depth) return real(thread, status);
     enter(SDLCALL_WAITTHREAD);
+    plainthread *t = reinterpret_cast<plainthread *>(thread);
+    bool plain;
+    {
+        std::lock_guard<std::mutex> hold(statelock);
+        plain = plains.erase(t) == 1;
+    }
+    if (plain) {
+        t->thread.join();
+        if (status) *status = t->status;
+        delete t;
+        return;
+    }
     nested n;
     real(thread, status);
 }

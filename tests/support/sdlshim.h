@@ -29,7 +29,7 @@ enum sdlcall {
     SDLCALL_COUNT
 };
 
-/* Counts to zero, no failure armed, no hook, no gate. */
+/* Counts to zero, no failure armed, no hook, no gate, SDL's own threads. */
 void sdlreset();
 
 /* The n-th call (1-based, from the last reset) of a create call returns
@@ -42,8 +42,18 @@ int sdlcalls(sdlcall call);
 /* Conditions and mutexes created and not yet destroyed. */
 int sdlliveobjects();
 
-/* The n-th mutex created since the reset (1-based), null if none. */
+/* The n-th mutex created since the reset (1-based), null if none, and how
+   many were created. */
 SDL_mutex *sdlcreatedmutex(int n);
+int sdlmutexcount();
+
+/* From now on (until the reset) SDL_CreateThread starts the function on a
+   plain thread of the process instead of one of SDL's, which set up their
+   own signal mask: so that only what the function itself does shows.
+   SDL_WaitThread joins it.  sdlthreadid is the kernel's id of the last
+   thread started so, 0 until it runs. */
+void sdlplainthreads();
+long sdlthreadid();
 
 /* Run hook on the calling thread at the next call, before the call goes on
    to SDL. */

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL/SDL_mutex.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <dlfcn.h>
@@ -14,6 +16,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <thread>
 
 namespace testsupport {
 
@@ -24,14 +27,30 @@ namespace {
 std::mutex capturelock;
 std::condition_variable captured;
 std::vector<consoleline> capturedlines;
+std::vector<consoleline> ofthecall;
 int resultcount;
 std::string lastresult;
 testhost *current;
 
+/* Set on the test's thread while it is inside a call through the
+   descriptor: a line printed there is that call's own. */
+thread_local bool incall;
+
+struct callscope {
+    callscope()
+    {
+        std::lock_guard<std::mutex> hold(capturelock);
+        ofthecall.clear();
+        incall = true;
+    }
+    ~callscope() { incall = false; }
+};
+
 void capture(int type, bool safe, const char *format, va_list args)
 {
-    consoleline line{type, safe, vformat(format, args)};
+    consoleline line{type, safe, incall, vformat(format, args)};
     std::lock_guard<std::mutex> hold(capturelock);
+    if (line.fromcall) ofthecall.push_back(line);
     capturedlines.push_back(std::move(line));
     captured.notify_all();
 }
@@ -73,6 +92,21 @@ bool found(const std::string &text, size_t from)
     return false;
 }
 
+}
+
+std::string plugintext(const std::string &text)
+{
+    return "melodeck: " + text;
+}
+
+bool waituntil(const std::function<bool()> &cond)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(DEADLINE_MS);
+    while (!cond()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
 }
 
 std::string descriptorfault(const melodeck::plugin *d)
@@ -119,6 +153,8 @@ testhost::~testhost()
 {
     if (running()) deinit();
     if (loaded()) unload();
+    if (::testing::Test::HasFailure())
+        fprintf(stderr, "--- plug-in console ---\n%s--- end of plug-in console ---\n", transcript().c_str());
     current = nullptr;
 }
 
@@ -155,7 +191,12 @@ melodeck::plugin *testhost::init()
         ADD_FAILURE() << "init without a loaded object";
         return nullptr;
     }
-    descriptor = initfunc(&record);
+    int before = sdlmutexcount();
+    {
+        callscope call;
+        descriptor = initfunc(&record);
+    }
+    connlockmutex = descriptor ? sdlcreatedmutex(before + 2) : nullptr;
     if (descriptor) {
         std::string fault = descriptorfault(descriptor);
         if (!fault.empty()) ADD_FAILURE() << "descriptor: " << fault;
@@ -166,14 +207,20 @@ melodeck::plugin *testhost::init()
 int testhost::deinit()
 {
     if (!needrunning()) return 0;
-    int r = descriptor->deinit();
+    int r;
+    {
+        callscope call;
+        r = descriptor->deinit();
+    }
     descriptor = nullptr;
+    connlockmutex = nullptr;
     return r;
 }
 
 int testhost::setparam(const char *name, const char *value)
 {
     if (!needrunning()) return 0;
+    callscope call;
     return descriptor->setparam(name, value);
 }
 
@@ -181,20 +228,58 @@ std::string testhost::getparam(const char *name, const char *arg)
 {
     if (!needrunning()) return std::string();
     int before = results();
-    descriptor->getparam(name, arg);
+    {
+        callscope call;
+        descriptor->getparam(name, arg);
+    }
     return results() == before ? std::string() : result();
 }
 
 const char *testhost::getparams()
 {
     if (!needrunning()) return nullptr;
+    callscope call;
     return descriptor->getparams();
 }
 
 int testhost::canunload()
 {
     if (!needrunning()) return 0;
+    callscope call;
     return descriptor->canunload();
+}
+
+std::vector<consoleline> testhost::calllines() const
+{
+    std::lock_guard<std::mutex> hold(capturelock);
+    return ofthecall;
+}
+
+bool testhost::connect(const std::string &value)
+{
+    size_t from = linecount();
+    if (setparam("connect", value) != 1) {
+        ADD_FAILURE() << "connect " << value << " refused\n" << transcript();
+        return false;
+    }
+    if (!waitline(plugintext("successfully connected to mpd"), from)) {
+        ADD_FAILURE() << "no connection with " << value << "\n" << transcript();
+        return false;
+    }
+    return true;
+}
+
+bool testhost::waitrefreshed(int volume, int length)
+{
+    bool ok = waituntil([&] {
+        return getparam("vol") == std::to_string(volume) && getparam("queue", "busy") == "0" &&
+               getparam("queue", "length") == std::to_string(length);
+    });
+    if (!ok)
+        ADD_FAILURE() << "no refresh of volume " << volume << " and " << length << " songs: vol "
+                      << getparam("vol") << ", queue length " << getparam("queue", "length") << "\n"
+                      << transcript();
+    return ok;
 }
 
 int testhost::results() const
@@ -227,11 +312,27 @@ void testhost::clearlines()
     capturedlines.clear();
 }
 
+std::vector<std::string> testhost::texts(size_t from) const
+{
+    std::lock_guard<std::mutex> hold(capturelock);
+    std::vector<std::string> out;
+    for (size_t i = from; i < capturedlines.size(); i++) out.push_back(capturedlines[i].text);
+    return out;
+}
+
+int testhost::count(const std::string &text) const
+{
+    std::lock_guard<std::mutex> hold(capturelock);
+    int n = 0;
+    for (const consoleline &line : capturedlines)
+        if (line.text == text) n++;
+    return n;
+}
+
 bool testhost::waitline(const std::string &text, size_t from) const
 {
     std::unique_lock<std::mutex> hold(capturelock);
-    return captured.wait_for(hold, std::chrono::milliseconds(TESTHOST_DEADLINE_MS),
-                             [&] { return found(text, from); });
+    return captured.wait_for(hold, std::chrono::milliseconds(DEADLINE_MS), [&] { return found(text, from); });
 }
 
 std::string testhost::transcript() const
@@ -239,7 +340,8 @@ std::string testhost::transcript() const
     std::lock_guard<std::mutex> hold(capturelock);
     std::string all;
     for (const consoleline &line : capturedlines)
-        all += (line.safe ? "safe " : "") + std::to_string(line.type) + " " + line.text + "\n";
+        all += std::string(line.fromcall ? "call " : "thread ") + (line.safe ? "safe " : "") +
+               std::to_string(line.type) + " " + line.text + "\n";
     return all;
 }
 
@@ -247,6 +349,19 @@ bool testhost::hasline(const std::string &text, size_t from) const
 {
     std::lock_guard<std::mutex> hold(capturelock);
     return found(text, from);
+}
+
+connlockhold::connlockhold(const testhost &host) : lock(host.connlock())
+{
+    if (!lock)
+        ADD_FAILURE() << "no connlock: the plug-in is not running";
+    else
+        SDL_mutexP(lock);
+}
+
+connlockhold::~connlockhold()
+{
+    if (lock) SDL_mutexV(lock);
 }
 
 }

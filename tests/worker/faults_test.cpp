@@ -1,17 +1,14 @@
 /* Faults a real server does not produce on demand, and the exact protocol
    lines the actions send, against the scripted peer. */
-#include "shell/locks.h"
-#include "shell/state.h"
 #include "support/scriptedpeer.h"
-#include "workerhost.h"
+#include "support/sdlshim.h"
+#include "support/testhost.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <thread>
 
-using testsupport::scriptedpeer;
-using namespace workertest;
+using namespace testsupport;
 
 namespace {
 
@@ -46,17 +43,14 @@ std::string status(int version, int length, int pos = -1, int seconds = 180)
 
 std::string errorline(int code, const std::string &text)
 {
-    return line("mpd command error (cmd: " + std::to_string(code) + ") (" + text + ")");
+    return plugintext("mpd command error (cmd: " + std::to_string(code) + ") (" + text + ")");
 }
 
-/* Connect to the peer and wait for the first refresh. */
-bool connectpeer(pluginrun &p, const scriptedpeer &peer)
+/* Connect to the peer and wait for the first refresh of a status with
+   length songs (and the default volume, 50). */
+bool connectpeer(testhost &host, const scriptedpeer &peer, int length)
 {
-    EXPECT_EQ(p.set("connect", peer.connectvalue()), 1);
-    bool ok = p.waitline(line("successfully connected to mpd 127.0.0.1:" + std::to_string(peer.port()))) &&
-              waituntil(refreshed);
-    EXPECT_TRUE(ok);
-    return ok;
+    return host.connect(peer.connectvalue()) && host.waitrefreshed(50, length);
 }
 
 /* The lines received from index from on that are not the polling nor the
@@ -83,8 +77,9 @@ TEST(protocol, actionssendtheirexactlines)
     peer.answer("status", status(1, 5, 2));
     peer.answer("currentsong", songs(2, 1) + "OK\n");
     peer.answer("playlistinfo", songs(0, 5) + "OK\n");
-    pluginrun p;
-    ASSERT_TRUE(connectpeer(p, peer));
+    testhost host;
+    ASSERT_NE(host.init(), nullptr);
+    ASSERT_TRUE(connectpeer(host, peer, 5));
     struct sent {
         const char *name;
         const char *value;
@@ -114,15 +109,15 @@ TEST(protocol, actionssendtheirexactlines)
     for (const sent &c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + c.value);
         size_t from = peer.received().size();
-        EXPECT_EQ(p.set(c.name, c.value), 1);
+        EXPECT_EQ(host.setparam(c.name, c.value), 1);
         /* the refresh after the command: a stop has discarded by then, so
            the marker queued next is not lost */
         ASSERT_TRUE(peer.waitreceived(c.lines[0], from));
-        ASSERT_TRUE(peer.waitfor([&](const testsupport::peerlog &l) {
+        ASSERT_TRUE(peer.waitfor([&](const peerlog &l) {
             auto at = std::find(l.lines.begin() + from, l.lines.end(), c.lines[0]);
             return std::find(at, l.lines.end(), "status") != l.lines.end();
         }));
-        EXPECT_EQ(p.set("random", "1"), 1); /* the marker */
+        EXPECT_EQ(host.setparam("random", "1"), 1); /* the marker */
         EXPECT_TRUE(peer.waitreceived("random \"1\"", from));
         std::vector<std::string> expected = c.lines;
         expected.push_back("random \"1\"");
@@ -147,14 +142,15 @@ TEST(protocol, seekwithoutaplayingsongsendsnothing)
         peer.answer("status", c.state);
         peer.answer("currentsong", c.current);
         peer.answer("playlistinfo", songs(0, 5) + "OK\n");
-        pluginrun p;
-        ASSERT_TRUE(connectpeer(p, peer));
+        testhost host;
+        ASSERT_NE(host.init(), nullptr);
+        ASSERT_TRUE(connectpeer(host, peer, 5));
         size_t from = peer.received().size();
-        EXPECT_EQ(p.set("seek", "50"), 1);
-        EXPECT_EQ(p.set("random", "1"), 1);
+        EXPECT_EQ(host.setparam("seek", "50"), 1);
+        EXPECT_EQ(host.setparam("random", "1"), 1);
         EXPECT_TRUE(peer.waitreceived("random \"1\"", from));
         EXPECT_EQ(commandssince(peer, from), std::vector<std::string>{"random \"1\""});
-        EXPECT_EQ(p.count(line("disconnected from mpd")), 0);
+        EXPECT_EQ(host.count(plugintext("disconnected from mpd")), 0);
     }
 }
 
@@ -164,15 +160,16 @@ TEST(faults, errorreplytoplaykeepstheconnection)
 {
     scriptedpeer peer;
     peer.answer("play", "ACK [50@0] {play} the player jammed\n", 1);
-    pluginrun p;
-    ASSERT_TRUE(connectpeer(p, peer));
-    size_t from = p.linecount(), sent = peer.received().size();
-    EXPECT_EQ(p.set("play"), 1);
-    EXPECT_EQ(p.set("next"), 1);
+    testhost host;
+    ASSERT_NE(host.init(), nullptr);
+    ASSERT_TRUE(connectpeer(host, peer, 0));
+    size_t from = host.linecount(), sent = peer.received().size();
+    EXPECT_EQ(host.setparam("play"), 1);
+    EXPECT_EQ(host.setparam("next"), 1);
     ASSERT_TRUE(peer.waitreceived("next", sent));
-    ASSERT_TRUE(p.waitline(errorline(2, "the player jammed")));
-    EXPECT_EQ(p.textsfrom(from), std::vector<std::string>{errorline(2, "the player jammed")});
-    EXPECT_EQ(p.get("connect"), "1");
+    ASSERT_TRUE(host.waitline(errorline(2, "the player jammed")));
+    EXPECT_EQ(host.texts(from), std::vector<std::string>{errorline(2, "the player jammed")});
+    EXPECT_EQ(host.getparam("connect"), "1");
     EXPECT_EQ(commandssince(peer, sent), (std::vector<std::string>{"play", "next"}));
     EXPECT_EQ(peer.log().closed, 0);
 }
@@ -185,20 +182,21 @@ TEST(faults, unansweredrequestleavesthegamethreadfree)
 {
     scriptedpeer peer;
     peer.hang("setvol");
-    pluginrun p;
-    ASSERT_TRUE(connectpeer(p, peer));
-    EXPECT_EQ(p.set("vol", "30"), 1);
+    testhost host;
+    ASSERT_NE(host.init(), nullptr);
+    ASSERT_TRUE(connectpeer(host, peer, 0));
+    EXPECT_EQ(host.setparam("vol", "30"), 1);
     ASSERT_TRUE(peer.waitreceived("setvol \"30\""));
-    EXPECT_EQ(p.get("vol"), "30");
-    EXPECT_EQ(p.set("vol"), 1);
-    EXPECT_EQ(p.get("connect"), "1");
-    EXPECT_EQ(p.set("cpfmt", "%T"), 1);
-    EXPECT_EQ(p.get("queue", "busy"), "0");
-    EXPECT_EQ(p.set("next"), 1);
-    EXPECT_EQ(p.count(errorline(10, "Timeout")), 0);
+    EXPECT_EQ(host.getparam("vol"), "30");
+    EXPECT_EQ(host.setparam("vol"), 1);
+    EXPECT_EQ(host.getparam("connect"), "1");
+    EXPECT_EQ(host.setparam("cpfmt", "%T"), 1);
+    EXPECT_EQ(host.getparam("queue", "busy"), "0");
+    EXPECT_EQ(host.setparam("next"), 1);
+    EXPECT_EQ(host.count(errorline(10, "Timeout")), 0);
 
-    EXPECT_TRUE(p.waitline(line("disconnected from mpd")));
-    EXPECT_EQ(p.count(errorline(10, "Timeout")), 1);
+    EXPECT_TRUE(host.waitline(plugintext("disconnected from mpd")));
+    EXPECT_EQ(host.count(errorline(10, "Timeout")), 1);
     /* the "next" queued meanwhile went with the connection */
     for (const std::string &l : peer.received()) EXPECT_NE(l, "next");
 }
@@ -211,13 +209,14 @@ TEST(faults, connectioncutduringqueuereload)
     peer.answer("status", status(1, 1500));
     peer.answer("playlistinfo \"0:1000\"", songs(0, 1000) + "OK\n");
     peer.drop("playlistinfo \"1000:1500\"");
-    pluginrun p;
-    EXPECT_EQ(p.set("connect", peer.connectvalue()), 1);
-    EXPECT_TRUE(p.waitline(line("disconnected from mpd")));
-    std::vector<std::string> texts = p.textsfrom(0);
+    testhost host;
+    ASSERT_NE(host.init(), nullptr);
+    EXPECT_EQ(host.setparam("connect", peer.connectvalue()), 1);
+    EXPECT_TRUE(host.waitline(plugintext("disconnected from mpd")));
+    std::vector<std::string> texts = host.texts(0);
     ASSERT_EQ(texts.size(), 3u);
     EXPECT_EQ(texts[1], errorline(17, "Connection closed by the server"));
-    EXPECT_EQ(p.get("disconnect"), "1");
+    EXPECT_EQ(host.getparam("disconnect"), "1");
     std::vector<std::string> sent = peer.received();
     EXPECT_EQ(std::count(sent.begin(), sent.end(), "playlistinfo \"0:1000\""), 1);
     EXPECT_EQ(std::count(sent.begin(), sent.end(), "playlistinfo \"1000:1500\""), 1);
@@ -230,10 +229,11 @@ TEST(faults, errorreplyduringqueuereload)
     peer.answer("status", status(1, 1500));
     peer.answer("playlistinfo \"0:1000\"", songs(0, 1000) + "OK\n");
     peer.answer("playlistinfo \"1000:1500\"", "ACK [4@0] {playlistinfo} you don't have permission\n");
-    pluginrun p;
-    EXPECT_EQ(p.set("connect", peer.connectvalue()), 1);
-    EXPECT_TRUE(p.waitline(line("disconnected from mpd")));
-    EXPECT_EQ(p.count(errorline(17, "you don't have permission")), 1);
+    testhost host;
+    ASSERT_NE(host.init(), nullptr);
+    EXPECT_EQ(host.setparam("connect", peer.connectvalue()), 1);
+    EXPECT_TRUE(host.waitline(plugintext("disconnected from mpd")));
+    EXPECT_EQ(host.count(errorline(17, "you don't have permission")), 1);
 }
 
 /* The queue shrinks between the status and the listing, whether the
@@ -263,12 +263,13 @@ TEST(faults, queueshrunkbeforethereloadisnoerror)
         peer.answer("status", status(1, c.announced));
         for (const auto &l : c.listings) peer.answer(l.first, l.second, 1);
         int again = peer.hold(c.listings[0].first);
-        pluginrun p;
-        EXPECT_EQ(p.set("connect", peer.connectvalue()), 1);
+        testhost host;
+        ASSERT_NE(host.init(), nullptr);
+        EXPECT_EQ(host.setparam("connect", peer.connectvalue()), 1);
         ASSERT_TRUE(peer.waitheld(again));
-        EXPECT_EQ(p.get("queue", "length"), c.kept);
-        EXPECT_EQ(p.get("connect"), "1");
-        EXPECT_EQ(p.count(line("disconnected from mpd")), 0);
+        EXPECT_EQ(host.getparam("queue", "length"), c.kept);
+        EXPECT_EQ(host.getparam("connect"), "1");
+        EXPECT_EQ(host.count(plugintext("disconnected from mpd")), 0);
         peer.release(again);
     }
 }
@@ -282,12 +283,13 @@ TEST(faults, longqueueloadsinranges)
     peer.answer("playlistinfo \"0:1000\"", songs(0, 1000) + "OK\n");
     peer.answer("playlistinfo \"1000:2000\"", songs(1000, 1000, 61) + "OK\n");
     peer.answer("playlistinfo \"2000:2345\"", songs(2000, 345, 62) + "OK\n");
-    pluginrun p;
-    ASSERT_TRUE(connectpeer(p, peer));
-    EXPECT_EQ(p.get("queue", "length"), "2345");
-    EXPECT_EQ(p.get("queue", "get 999 %T/%t"), "title 999/3:00");
-    EXPECT_EQ(p.get("queue", "get 1000 %T/%t"), "title 1000/1:01");
-    EXPECT_EQ(p.get("queue", "get 2344 %T/%t"), "title 2344/1:02");
+    testhost host;
+    ASSERT_NE(host.init(), nullptr);
+    ASSERT_TRUE(connectpeer(host, peer, 2345));
+    EXPECT_EQ(host.getparam("queue", "length"), "2345");
+    EXPECT_EQ(host.getparam("queue", "get 999 %T/%t"), "title 999/3:00");
+    EXPECT_EQ(host.getparam("queue", "get 1000 %T/%t"), "title 1000/1:01");
+    EXPECT_EQ(host.getparam("queue", "get 2344 %T/%t"), "title 2344/1:02");
     std::vector<std::string> listings;
     for (const std::string &l : peer.received())
         if (l.rfind("playlistinfo", 0) == 0) listings.push_back(l);
@@ -304,18 +306,14 @@ TEST(faults, deinitduringreloadstopsbeforethenextrange)
     peer.answer("status", status(1, 3000));
     peer.answer("playlistinfo \"0:1000\"", songs(0, 1000) + "OK\n");
     int gate = peer.hold("playlistinfo \"1000:2000\"", songs(1000, 1000) + "OK\n");
-    pluginrun p;
-    EXPECT_EQ(p.set("connect", peer.connectvalue()), 1);
+    testhost host;
+    ASSERT_NE(host.init(), nullptr);
+    EXPECT_EQ(host.setparam("connect", peer.connectvalue()), 1);
     ASSERT_TRUE(peer.waitheld(gate));
-    std::thread stopper([&] { p.stop(); });
-    EXPECT_TRUE(waituntil([] {
-        melodeck::takelock(melodeck::cmdlock);
-        bool stopping = !melodeck::processcommands;
-        melodeck::droplock(melodeck::cmdlock);
-        return stopping;
-    }));
-    peer.release(gate);
-    stopper.join();
+    /* deinit has cleared the run flag by the time it waits for the
+       thread: only then may the range come. */
+    sdlonnext(SDLCALL_WAITTHREAD, [&] { peer.release(gate); });
+    EXPECT_EQ(host.deinit(), 0);
     for (const std::string &l : peer.received()) EXPECT_NE(l, "playlistinfo \"2000:3000\"");
-    EXPECT_EQ(p.linecount(), 1u); /* the connect's line alone */
+    EXPECT_EQ(host.linecount(), 1u); /* the connect's line alone */
 }

@@ -1,26 +1,19 @@
 /* The processing thread blocks SIGPIPE for itself, whoever starts it (SDL
    1.2 happens to block it in its threads too; a game's SDL need not), and
    leaves the game's own signal handling alone. */
-#include "workerhost.h"
-
-#include "shell/locks.h"
-#include "shell/state.h"
-#include "worker/commandqueue.h"
-#include "worker/processthread.h"
+#include "support/sdlshim.h"
+#include "support/testhost.h"
 
 #include <gtest/gtest.h>
 
-#include <SDL/SDL.h>
 #include <signal.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <fstream>
 #include <string>
-#include <thread>
 
-using namespace workertest;
+using namespace testsupport;
 
 namespace {
 
@@ -38,34 +31,16 @@ bool pipeblocked(long tid)
 
 TEST(sigpipe, blockedintheprocessingthreadalone)
 {
-    using namespace melodeck;
-    ASSERT_TRUE(createwakeup());
-    cmdlock = SDL_CreateMutex();
-    connlock = SDL_CreateMutex();
-    queuelock = SDL_CreateMutex();
-    processcommands = true;
-
+    testhost host;
     /* a plain thread, not SDL's, so that only the plug-in's own mask
        counts */
-    std::atomic<long> tid(0);
-    std::thread worker([&] {
-        tid = syscall(SYS_gettid);
-        mpdprocess(nullptr);
-    });
-    EXPECT_TRUE(waituntil([&] { return tid != 0 && pipeblocked(tid); }));
+    sdlplainthreads();
+    ASSERT_NE(host.init(), nullptr);
+    EXPECT_TRUE(waituntil([] { return sdlthreadid() != 0 && pipeblocked(sdlthreadid()); }));
     EXPECT_FALSE(pipeblocked(syscall(SYS_gettid)));
     struct sigaction now;
     sigaction(SIGPIPE, nullptr, &now);
     EXPECT_EQ(now.sa_handler, SIG_DFL);
-
-    takelock(cmdlock);
-    processcommands = false;
-    droplock(cmdlock);
-    signalprocessthread();
-    worker.join();
-    SDL_DestroyMutex(queuelock);
-    SDL_DestroyMutex(connlock);
-    SDL_DestroyMutex(cmdlock);
-    destroywakeup();
-    queuelock = connlock = cmdlock = nullptr;
+    EXPECT_EQ(host.deinit(), 0);
+    EXPECT_EQ(sdlcalls(SDLCALL_WAITTHREAD), 1);
 }

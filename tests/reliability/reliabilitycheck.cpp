@@ -1,21 +1,9 @@
-#include "reliabilityhost.h"
-
-#include <unistd.h>
+#include "reliabilitycheck.h"
 
 #include <gtest/gtest.h>
 #include <malloc.h>
 
 namespace testsupport {
-
-void connecthost(testhost &host, const std::string &value)
-{
-    if (!host.running()) {
-        ASSERT_NE(host.init(), nullptr);
-    }
-    size_t from = host.linecount();
-    ASSERT_EQ(host.setparam("connect", value.c_str()), 1);
-    ASSERT_TRUE(host.waitline("melodeck: successfully connected to mpd", from)) << host.transcript();
-}
 
 std::string linefault(const consoleline &line)
 {
@@ -30,13 +18,12 @@ std::string linefault(const consoleline &line)
     return "";
 }
 
-bool waituntil(const std::function<bool()> &cond)
+void connecthost(testhost &host, const std::string &value)
 {
-    for (int i = 0; i < TESTHOST_DEADLINE_MS / 10; i++) {
-        if (cond()) return true;
-        usleep(10000);
+    if (!host.running()) {
+        ASSERT_NE(host.init(), nullptr);
     }
-    return cond();
+    ASSERT_TRUE(host.connect(value));
 }
 
 int countlines(const testhost &host, const std::string &text, size_t from)

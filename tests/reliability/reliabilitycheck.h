@@ -1,18 +1,13 @@
-/* Shared by the reliability tests: a host connected to a server, and the
-   check that a console line is one the plug-in can have printed. */
-#ifndef MELODECK_TESTS_RELIABILITYHOST_H
-#define MELODECK_TESTS_RELIABILITYHOST_H
+/* What the reliability tests look at beside the plug-in's answers: that a
+   console line is one the plug-in can have printed, and the heap. */
+#ifndef MELODECK_TESTS_RELIABILITYCHECK_H
+#define MELODECK_TESTS_RELIABILITYCHECK_H
 
 #include "support/testhost.h"
 
-#include <functional>
 #include <string>
 
 namespace testsupport {
-
-/* init, then "connect" with value and wait for the success line; a test
-   failure when it does not come. */
-void connecthost(testhost &host, const std::string &value);
 
 /* Empty when line is well formed, otherwise what is wrong with it: a known
    type, the plug-in's name in front (bar the one bare getparam line), a
@@ -20,9 +15,9 @@ void connecthost(testhost &host, const std::string &value);
    MSG_ERROR. */
 std::string linefault(const consoleline &line);
 
-/* Polls cond every 10 ms until it holds; false when it did not within
-   TESTHOST_DEADLINE_MS (a bound on hanging, not a measurement). */
-bool waituntil(const std::function<bool()> &cond);
+/* init unless the host runs, then "connect" with value and wait for the
+   success line; a test failure when it does not come. */
+void connecthost(testhost &host, const std::string &value);
 
 /* How many lines from index from on contain text. */
 int countlines(const testhost &host, const std::string &text, size_t from = 0);
