@@ -85,6 +85,16 @@ TEST(load, millionmixedcallswhileanotherclientchangesthequeue)
        the time-out may cost it (this mpd stalls now and then under such a
        storm of song changes, also for mpc alone). */
     std::vector<std::string> losses;
+    /* The error line before a disconnect says why it went; a refused
+       request prints one too, and keeps the connection. */
+    std::string before;
+    auto note = [&](const consoleline &line) {
+        if (line.text == "melodeck: disconnected from mpd") {
+            disconnects++;
+            losses.push_back(before);
+        }
+        before = line.text;
+    };
     unsigned seed = 12345;
     for (long i = 0; i < total; i++) {
         seed = seed * 1103515245u + 12345u;
@@ -121,8 +131,7 @@ TEST(load, millionmixedcallswhileanotherclientchangesthequeue)
             for (const consoleline &line : host.lines()) {
                 std::string fault = linefault(line);
                 ASSERT_EQ(fault, "") << line.text;
-                if (line.text == "melodeck: disconnected from mpd") disconnects++;
-                if (line.text.find("melodeck: mpd command error") == 0) losses.push_back(line.text);
+                note(line);
             }
             host.clearlines();
         }
@@ -130,7 +139,7 @@ TEST(load, millionmixedcallswhileanotherclientchangesthequeue)
     done = true;
     other.join();
     for (const consoleline &line : host.lines())
-        if (line.text.find("melodeck: mpd command error") == 0) losses.push_back(line.text);
+        note(line);
     for (const std::string &loss : losses) EXPECT_NE(loss.find("(Timeout)"), std::string::npos) << loss;
     if (host.getparam("disconnect") == "1") connecthost(host, server.connectvalue());
 
