@@ -99,7 +99,7 @@ double timeplugin(mpd_connection *c, unsigned length)
         fprintf(stderr, "worker_bench: reload failed\n");
         exit(1);
     }
-    while (!loaded.empty()) mpd_song_free(loaded.pop());
+    melodeck::mpdfreesongs(loaded);
     return ms;
 }
 

@@ -19,8 +19,11 @@ extern vector<mpdcommand *> mpdcommands;     /* cmdlock */
 
 extern const char PLUGIN_NAME[];
 
-/* Frees every cached queue song, last first; the array keeps its room.
-   The caller holds whatever lock excludes the readers. */
+/* Frees every song of songs, last first; the array keeps its room. */
+void mpdfreesongs(vector<mpd_song *> &songs);
+
+/* mpdfreesongs on the cached queue.  The caller holds whatever lock
+   excludes the readers. */
 void mpdqueueclear();
 
 }

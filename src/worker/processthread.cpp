@@ -39,6 +39,14 @@ struct threadstate {
     mpdretry retry;
 };
 
+/* A refresh of the thread's own at the end of the list. */
+static void queuerefresh()
+{
+    takelock(cmdlock);
+    mpdcmdappendrefresh();
+    droplock(cmdlock);
+}
+
 /* Runs one command; false when it failed. */
 static bool execute(const mpdcommand &cmd, threadstate &ts)
 {
@@ -76,7 +84,7 @@ static bool execute(const mpdcommand &cmd, threadstate &ts)
    unless the server merely refused a player request (a bad position, no
    mixer, no permission) on a connection that stays fine.  True when the
    connection was kept. */
-static bool commandfailed(const mpdcommand &cmd, mpdretry &retry)
+static bool commandfailed(int code, mpdretry &retry)
 {
     mpd_connection *conn = connection.conn;
     fixedstr text;
@@ -84,9 +92,9 @@ static bool commandfailed(const mpdcommand &cmd, mpdretry &retry)
     mpd_error error = conn ? mpd_connection_get_error(conn) : MPD_ERROR_SUCCESS;
     if (error != MPD_ERROR_SUCCESS && mpd_connection_get_error_message(conn))
         fixedstrcopy(text, mpd_connection_get_error_message(conn));
-    bool refused = cmd.code >= MPDCMD_PLAY && cmd.code <= MPDCMD_SINGLE && error == MPD_ERROR_SERVER &&
+    bool refused = code >= MPDCMD_PLAY && code <= MPDCMD_SINGLE && error == MPD_ERROR_SERVER &&
                    mpd_connection_clear_error(conn);
-    conmsgsafe(MSG_ERROR, "mpd command error (cmd: %d) (%s)", cmd.code, text);
+    conmsgsafe(MSG_ERROR, "mpd command error (cmd: %d) (%s)", code, text);
     if (!refused) {
         mpddisconnect(true);
         mpdretryschedule(retry);
@@ -115,9 +123,7 @@ static void idlewait(threadstate &ts)
     if (ms == 0) {
         if (mpdretryattempt(ts.retry)) {
             ts.announcesong = true;
-            takelock(cmdlock);
-            mpdcmdappendrefresh();
-            droplock(cmdlock);
+            queuerefresh();
         }
         return;
     }
@@ -127,17 +133,11 @@ static void idlewait(threadstate &ts)
         /* deinit's cut of the connection, or the server went: the thread's
            end says nothing, the loss says what a failed refresh says. */
         if (mpdstopping()) return;
-        mpdcommand refresh;
-        refresh.create(MPDCMD_REFRESH, "");
-        commandfailed(refresh, ts.retry);
+        commandfailed(MPDCMD_REFRESH, ts.retry);
         ts.announcesong = false;
         return;
     }
-    if (outcome == IDLE_NEWS || (outcome == IDLE_TIMEOUT && ms == PROCESS_WAIT_MS)) {
-        takelock(cmdlock);
-        mpdcmdappendrefresh();
-        droplock(cmdlock);
-    }
+    if (outcome == IDLE_NEWS || (outcome == IDLE_TIMEOUT && ms == PROCESS_WAIT_MS)) queuerefresh();
 }
 
 /* libmpdclient writes to its socket without MSG_NOSIGNAL: a second write
@@ -179,16 +179,12 @@ int mpdprocess(void *)
             if (cmd->code == MPDCMD_CONNECT || mpdstopping())
                 mpddisconnect(false);
             else
-                ok = commandfailed(*cmd, ts.retry); /* a refusal is followed as a success */
+                ok = commandfailed(cmd->code, ts.retry); /* a refusal is followed as a success */
             announcesong = false;
         }
         /* The refresh behind a command brings the cached state back to the
            server's, also after a refused one (the volume it stored first). */
-        if (ok && cmd->code != MPDCMD_REFRESH && connection.conn) {
-            takelock(cmdlock);
-            mpdcmdappendrefresh();
-            droplock(cmdlock);
-        }
+        if (ok && cmd->code != MPDCMD_REFRESH && connection.conn) queuerefresh();
         delete cmd;
     }
 }

@@ -52,8 +52,6 @@ unsigned mpdretrywaitms(mpdretry &retry, unsigned maxms)
 
 bool mpdretryattempt(mpdretry &retry)
 {
-    if (!retry.pending || mpdretrywaitms(retry, 1) != 0) return false;
-
     /* Connecting as a typed connect does: host, port and password stay as
        they are while connstate says connecting.  A connect of the player's
        already queued takes the place of the retries. */

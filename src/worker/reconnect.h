@@ -22,9 +22,9 @@ void mpdretrycancel(mpdretry &retry);
    due sooner, 0 when it is due. */
 unsigned mpdretrywaitms(mpdretry &retry, unsigned maxms);
 
-/* Make the retry if it is due, still wanted and no connect of the player's
-   is under way: quietly, to the same host, port and password.  True when
-   it connected (a refresh is then to follow). */
+/* Make the retry that mpdretrywaitms found due, unless a connect of the
+   player's is under way: quietly, to the same host, port and password.
+   True when it connected (a refresh is then to follow). */
 bool mpdretryattempt(mpdretry &retry);
 
 }

@@ -66,7 +66,7 @@ bool mpdrefresh(bool &announcesong)
     if (reload == RELOAD_SHORT) connection.queueversion = 0;
     droplock(queuelock);
     droplock(connlock);
-    while (!loaded.empty()) mpd_song_free(loaded.pop());
+    mpdfreesongs(loaded);
 
     announcesong = false;
     return reload != RELOAD_FAILED;

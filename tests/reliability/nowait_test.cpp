@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 using namespace testsupport;
 
 namespace {
@@ -25,18 +23,7 @@ std::string queuestatus(int version, int length)
 
 bool waitanswer(testhost &host, const char *name, const char *arg, const std::string &want)
 {
-    for (int i = 0; i < DEADLINE_MS / 5; i++) {
-        if (host.getparam(name, arg) == want) return true;
-        usleep(5000);
-    }
-    return false;
-}
-
-bool hasprefix(const std::vector<consoleline> &lines, const std::string &prefix)
-{
-    for (const consoleline &line : lines)
-        if (line.text.compare(0, prefix.size(), prefix) == 0) return true;
-    return false;
+    return waituntil([&] { return host.getparam(name, arg) == want; });
 }
 
 }
@@ -121,7 +108,7 @@ TEST(nowait, alistingthatbringsmorethanaskedfails)
         testhost host;
         connecthost(host, peer.connectvalue());
         ASSERT_TRUE(host.waitline("melodeck: disconnected from mpd")) << host.transcript();
-        EXPECT_TRUE(hasprefix(host.lines(), "melodeck: mpd command error (cmd: 17)")) << host.transcript();
+        EXPECT_GE(countlines(host, "melodeck: mpd command error (cmd: 17)"), 1) << host.transcript();
         EXPECT_EQ(host.getparam("disconnect"), "1");
     }
 }

@@ -1,6 +1,7 @@
 /* The pending commands as the game feels them: the limit of 32, the order
    of execution, and how soon the processing thread takes a command up. */
 #include "connectedplugin.h"
+#include "support/refusingport.h"
 
 #include <dirent.h>
 #include <fstream>
@@ -137,11 +138,7 @@ long long wakeupcount()
    look at the list and its wait, which is where the test stops it. */
 TEST(commandqueuewakeup, commandqueuedjustbeforethewaitisnotsleptover)
 {
-    std::string closed;
-    {
-        scriptedpeer gone;
-        closed = gone.connectvalue();
-    }
+    refusingport closed;
     scriptedpeer peer;
     testhost host;
     ASSERT_NE(host.init(), nullptr);
@@ -149,7 +146,7 @@ TEST(commandqueuewakeup, commandqueuedjustbeforethewaitisnotsleptover)
     SDL_mutex *connlock = sdlcreatedmutex(2);
     ASSERT_NE(connlock, nullptr);
     ASSERT_EQ(host.setparam("reconnect", "3600"), 1);
-    ASSERT_EQ(host.setparam("connect", closed.c_str()), 1);
+    ASSERT_EQ(host.setparam("connect", "127.0.0.1 " + std::to_string(closed.port())), 1);
     ASSERT_TRUE(host.waitline("failed ("));
 
     /* A failure below must not leave the thread at the gate for deinit. */
