@@ -5,6 +5,7 @@
    server. */
 #include "reliabilitycheck.h"
 #include "support/mpdserver.h"
+#include "support/scriptedpeer.h"
 
 #include <gtest/gtest.h>
 
@@ -133,6 +134,39 @@ TEST(reconnect, connectsagainwhentheserverisback)
     EXPECT_EQ(host.getparam("connect"), "1");
     EXPECT_EQ(established(server.port()), 1);
     EXPECT_EQ(countlines(host, CONNECTED, from), 1);
+}
+
+/* A successful retry is a connect like any other: its line, and the first
+   refresh announces the song with verbose.  The scripted peer cuts the
+   connection at the second status. */
+TEST(reconnect, aretryannouncesthesongasaconnectdoes)
+{
+    scriptedpeer peer;
+    std::string playing = scriptedpeer::statusreply(
+        "playlist: 1\nplaylistlength: 1\nstate: play\nsong: 0\nsongid: 1\ntime: 3:60\n");
+    peer.answer("status", playing, 1);
+    peer.drop("status", 1);
+    peer.answer("status", playing);
+    peer.answer("currentsong", "file: a.flac\nTitle: Alpha\nTime: 60\nPos: 0\nId: 1\nOK\n");
+    peer.answer("playlistinfo", "file: a.flac\nTitle: Alpha\nTime: 60\nPos: 0\nId: 1\nOK\n");
+    testhost host;
+    ASSERT_NE(host.init(), nullptr);
+    ASSERT_EQ(host.setparam("reconnect", "1"), 1);
+    ASSERT_EQ(host.setparam("verbose", "1"), 1);
+    ASSERT_EQ(host.setparam("cpfmt", "now %T"), 1);
+    connecthost(host, peer.connectvalue());
+    /* Connected, announced, lost, connected again, announced again. */
+    ASSERT_TRUE(waituntil([&] { return countlines(host, "melodeck: now Alpha") == 2; })) << host.transcript();
+    std::vector<std::string> texts = host.texts();
+    std::vector<std::string> kinds;
+    for (const std::string &t : texts) {
+        if (t.rfind(CONNECTED, 0) == 0) kinds.push_back("connected");
+        if (t == LOST) kinds.push_back("lost");
+        if (t == "melodeck: now Alpha") kinds.push_back("announced");
+    }
+    EXPECT_EQ(kinds, (std::vector<std::string>{"connected", "announced", "lost", "connected", "announced"}))
+        << host.transcript();
+    EXPECT_EQ(peer.log().accepted, 2);
 }
 
 /* The player's own connect fails because nothing listens: its one line,
