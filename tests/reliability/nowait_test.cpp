@@ -57,28 +57,36 @@ TEST(nowait, queuereadsanswerfromthelastqueuewhileareloadisheld)
 
 /* A listing that never ends: one song every 10 ms of a queue of a hundred
    thousand, or a line the server never finishes (a byte every 50 ms, so
-   that no time-out of the client ever runs out).  deinit returns all the
-   same, and quietly. */
-TEST(nowait, deinitendsareloadwhatevertheserverdoes)
+   that no time-out of the client ever runs out); and a command whose
+   answer never finishes.  deinit returns all the same, and quietly. */
+TEST(nowait, deinitendsareloadoracommandwhatevertheserverdoes)
 {
     const struct {
         const char *what;
+        const char *answered; /* what the peer trickles its answer to */
         const char *piece;
         int everyms;
+        const char *name, *value; /* the request that makes the thread ask */
     } cases[] = {
-        {"trickled songs", "file: s.flac\nTime: 1\n", 10},
-        {"an unfinished line", "f", 50},
+        {"trickled songs", "playlistinfo", "file: s.flac\nTime: 1\n", 10, nullptr, nullptr},
+        {"an unfinished line", "playlistinfo", "f", 50, nullptr, nullptr},
+        {"a command's unfinished answer", "setvol", "f", 50, "vol", "30"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         scriptedpeer peer;
-        peer.answer("status", queuestatus(2, 100000));
-        peer.trickle("playlistinfo", c.piece, c.everyms);
+        peer.answer("status", queuestatus(2, c.name ? 0 : 100000));
+        peer.trickle(c.answered, c.piece, c.everyms);
         testhost host;
         connecthost(host, peer.connectvalue());
-        ASSERT_TRUE(peer.waitfor([](const peerlog &log) {
+        if (c.name) {
+            ASSERT_TRUE(waitanswer(host, "queue", "busy", "0"));
+            ASSERT_EQ(host.setparam(c.name, c.value), 1);
+        }
+        std::string asked = c.answered;
+        ASSERT_TRUE(peer.waitfor([&](const peerlog &log) {
             for (const std::string &line : log.lines)
-                if (line.compare(0, 12, "playlistinfo") == 0) return true;
+                if (line.compare(0, asked.size(), asked) == 0) return true;
             return false;
         }));
         size_t from = host.linecount();
