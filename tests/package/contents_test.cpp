@@ -88,6 +88,15 @@ protected:
     unpackedarchive unpacked{MELODECK_ARCHIVE};
     std::string object = unpacked.path("melodeck.so");
     std::string library = unpacked.path("libmpdclient.so.2");
+
+    /* The oldest C library the archive loads with: the highest GLIBC_
+       version that the object or the bundled library asks for. */
+    std::string neededglibc() const
+    {
+        std::vector<std::string> references = packagetest::versionreferences(object);
+        for (const std::string &name : packagetest::versionreferences(library)) references.push_back(name);
+        return packagetest::highestglibc(references);
+    }
 };
 
 }
@@ -184,11 +193,20 @@ TEST_F(archive, strippedwithalinktothedebuginformationinthebuildfolder)
     EXPECT_EQ(recorded, debuglinkcrc(packagetest::readfile(MELODECK_DEBUG_FILE)));
 }
 
+TEST_F(archive, loadswiththeclibraryofdebian10)
+{
+    /* Debian 10 and RHEL 8, and the game runtimes built on them, have glibc
+       2.28: one symbol of a newer version and the game cannot load the
+       plug-in there at all. */
+    std::string needs = neededglibc();
+    ASSERT_FALSE(needs.empty());
+    EXPECT_EQ(packagetest::highestglibc({"GLIBC_" + needs, "GLIBC_2.28"}), "2.28")
+        << "the archive needs glibc " << needs;
+}
+
 TEST_F(archive, thereadmenamestheoldestclibraryitloadswith)
 {
-    std::vector<std::string> references = packagetest::versionreferences(object);
-    for (const std::string &name : packagetest::versionreferences(library)) references.push_back(name);
-    std::string needs = packagetest::highestglibc(references);
+    std::string needs = neededglibc();
     ASSERT_FALSE(needs.empty());
 
     /* | `melodeck-VERSION-linux-ARCH.tar.gz` | glibc 2.NN or later | */
