@@ -43,7 +43,8 @@ void setparam(session &s, const std::string &line)
     std::string name, value;
     split(line, name, value);
     int done = s.plugin.descriptor->setparam(name.c_str(), value.c_str());
-    /* Before its line can be printed. */
+    /* Noted before the waiting lines are printed: the connect's own line
+       may already be among them. */
     if (done && name == "connect") s.connecting = true;
     printwaiting(s);
     if (!done) printnote(s, "refused");
