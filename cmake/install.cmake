@@ -2,12 +2,15 @@
 # (MELODECK_BUNDLE, made by scripts/package): an object that loads on a
 # machine with nothing but the C library, packed with CPack into
 # melodeck-VERSION-linux-ARCH.tar.gz.
-include(GNUInstallDirs)
+#
+# The game's plug-in folder is shared with other plug-ins: ours is one
+# object, melodeck.so, and one folder, melodeck/, beside it for everything
+# else (the README, the licences, the bundled libmpdclient), so that no
+# file of ours lands among theirs or is overwritten by one of the same name.
 
-set(MELODECK_PLUGIN_DIR lib/melodeck CACHE STRING
-  "where melodeck.so goes, under the install prefix")
-set(MELODECK_DOC_DIR ${CMAKE_INSTALL_DOCDIR} CACHE STRING
-  "where the README goes, under the install prefix")
+set(MELODECK_PLUGIN_DIR . CACHE STRING
+  "where melodeck.so and its folder melodeck/ go, under the install prefix")
+set(MELODECK_OWN_DIR ${MELODECK_PLUGIN_DIR}/melodeck)
 
 # The game is 32-bit x86 and players run 64-bit desktops: the archive says
 # which of the two it is for.
@@ -23,7 +26,9 @@ endif()
 set(MELODECK_ARCHIVE_NAME melodeck-${PROJECT_VERSION}-linux-${MELODECK_ARCH})
 
 install(TARGETS melodeck LIBRARY DESTINATION ${MELODECK_PLUGIN_DIR})
-install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${MELODECK_DOC_DIR})
+install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${MELODECK_OWN_DIR})
+install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${MELODECK_OWN_DIR}/licences
+  RENAME melodeck.txt)
 
 if(NOT MELODECK_BUNDLE)
   return()
@@ -34,16 +39,16 @@ endif()
 # keeps their symbols local, so they cannot interpose on the game's own.
 target_link_options(melodeck PRIVATE -static-libstdc++ -static-libgcc)
 
-# libmpdclient travels beside the object and is found there first.  RUNPATH
-# rather than RPATH, so that LD_LIBRARY_PATH still wins for whoever needs
-# another build of it.  The object in the build folder is the installed one,
-# byte for byte.
+# libmpdclient travels in our folder beside the object and is found there
+# first.  RUNPATH rather than RPATH, so that LD_LIBRARY_PATH still wins for
+# whoever needs another build of it.  The object in the build folder is the
+# installed one, byte for byte.
 target_link_options(melodeck PRIVATE -Wl,--enable-new-dtags)
 set_target_properties(melodeck PROPERTIES
-  INSTALL_RPATH "\$ORIGIN"
+  INSTALL_RPATH "\$ORIGIN/melodeck"
   BUILD_WITH_INSTALL_RPATH ON)
 get_filename_component(MELODECK_MPDCLIENT_FILE ${MPDCLIENT_LIBRARY} REALPATH)
-install(FILES ${MELODECK_MPDCLIENT_FILE} DESTINATION ${MELODECK_PLUGIN_DIR}
+install(FILES ${MELODECK_MPDCLIENT_FILE} DESTINATION ${MELODECK_OWN_DIR}
   RENAME libmpdclient.so.2)
 
 # Debian ships the licence of the library in its package's copyright file
@@ -57,8 +62,8 @@ set(MELODECK_MPDCLIENT_LICENSE "${mpdclientlicence}" CACHE FILEPATH
 if(NOT EXISTS "${MELODECK_MPDCLIENT_LICENSE}")
   message(FATAL_ERROR "MELODECK_BUNDLE: no licence text of libmpdclient; set MELODECK_MPDCLIENT_LICENSE")
 endif()
-install(FILES ${MELODECK_MPDCLIENT_LICENSE} DESTINATION ${MELODECK_DOC_DIR}
-  RENAME libmpdclient-copyright.txt)
+install(FILES ${MELODECK_MPDCLIENT_LICENSE} DESTINATION ${MELODECK_OWN_DIR}/licences
+  RENAME libmpdclient.txt)
 
 # Stripped for the player; the debug information stays in the build folder
 # as melodeck.so.debug, which gdb finds through the debug link.
@@ -71,8 +76,8 @@ add_custom_command(TARGET melodeck POST_BUILD
   BYPRODUCTS ${CMAKE_BINARY_DIR}/melodeck.so.debug
   VERBATIM)
 
-# Files at the top of the archive, so that it unpacks straight into the
-# game's plug-in folder.
+# melodeck.so and melodeck/ at the top of the archive, so that it unpacks
+# straight into the game's plug-in folder.
 set(CPACK_GENERATOR TGZ)
 set(CPACK_SOURCE_GENERATOR "")
 set(CPACK_PACKAGE_NAME melodeck)

@@ -2,6 +2,7 @@
  * plug-in as the game does (dlopen, init with the callback record, the
  * descriptor checked) and drives it with requests typed at a prompt or
  * read from a script; see host/README.md. */
+#include "connectwait.h"
 #include "lineinput.h"
 #include "output.h"
 #include "requests.h"
@@ -23,7 +24,8 @@ namespace {
 const char USAGE[] =
     "usage: melodeck-host [--plugin PATH] [--init REQUESTS] [--colour|--plain] [SCRIPT|-]\n"
     "  --plugin PATH     the plug-in to load (default: melodeck.so of this build)\n"
-    "  --init REQUESTS   requests run right after init, one per line\n"
+    "  --init REQUESTS   requests run right after init, one per line; a connect\n"
+    "                    among them ends before the first request is read\n"
     "  --colour, --plain console markup as terminal colours, or as plain text\n"
     "                    (default: colours when the output is a terminal)\n"
     "  SCRIPT            read the requests from this file, - for standard input;\n"
@@ -101,6 +103,7 @@ int main(int argc, char **argv)
     bool goon = true;
     for (std::string line; goon && std::getline(firstrequests, line);) goon = dorequest(s, line);
     if (goon) {
+        waitconnectend(s);
         if (havescript)
             runscript(s, script == "-" ? std::cin : file);
         else if (isatty(STDIN_FILENO))

@@ -1,5 +1,6 @@
 #include "output.h"
 
+#include "connectwait.h"
 #include "console.h"
 #include "markup.h"
 
@@ -46,6 +47,7 @@ bool printwaiting(session &s)
     for (const consoleline &line : lines) {
         putraw(tag(s, line.type) + rendermarkup(line.text, s.colour));
         s.seen.push_back(rendermarkup(line.text, false));
+        if (endsconnect(s.seen.back())) s.connecting = false;
     }
     fflush(stdout);
     if (guardafter) guardafter();

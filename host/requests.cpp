@@ -43,6 +43,9 @@ void setparam(session &s, const std::string &line)
     std::string name, value;
     split(line, name, value);
     int done = s.plugin.descriptor->setparam(name.c_str(), value.c_str());
+    /* Noted before the waiting lines are printed: the connect's own line
+       may already be among them. */
+    if (done && name == "connect") s.connecting = true;
     printwaiting(s);
     if (!done) printnote(s, "refused");
 }
@@ -173,6 +176,8 @@ int deinitplugin(session &s)
     int result = s.plugin.descriptor->deinit();
     s.plugin.descriptor = nullptr;
     printwaiting(s);
+    /* deinit waited for the thread, and so for any connect. */
+    s.connecting = false;
     return result;
 }
 

@@ -14,6 +14,9 @@ struct session {
     int status = 0;
     /* Plain texts of the console lines printed since the last :wait. */
     std::vector<std::string> seen;
+    /* A connect the plug-in accepted, until the line it ends with is
+       printed or deinit has waited for it. */
+    bool connecting = false;
 };
 
 #endif

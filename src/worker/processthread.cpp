@@ -144,13 +144,16 @@ static void idlewait(threadstate &ts)
    to a connection the server has reset would raise SIGPIPE, whose default
    action ends the whole game.  Blocked in this thread alone, the write
    fails with EPIPE and takes the ordinary error path; the game's own
-   signal handling stays as the game set it. */
+   signal handling stays as the game set it.  sigprocmask rather than
+   pthread_sigmask: under glibc it acts on the calling thread alone in a
+   threaded process too, and pthread_sigmask's symbol would ask for glibc
+   2.32, shutting out the older systems the plug-in otherwise loads on. */
 static void blocksigpipe()
 {
     sigset_t pipe;
     sigemptyset(&pipe);
     sigaddset(&pipe, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &pipe, 0);
+    sigprocmask(SIG_BLOCK, &pipe, 0);
 }
 
 int mpdprocess(void *)

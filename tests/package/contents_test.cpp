@@ -1,8 +1,9 @@
-/* What a player unpacks: the object, the libmpdclient it loads from its own
-   folder, the README and the library's licence.  The object asks the
-   machine for nothing but the C library and the game's SDL, shows the game
-   what the test builds' object shows, and the README names the oldest C
-   library it loads with. */
+/* What a player unpacks into the game's plug-in folder: the object, and
+   beside it one folder of ours with the libmpdclient the object loads from
+   there, the README and the licences.  The object asks the machine for
+   nothing but the C library and the game's SDL, shows the game what the
+   test builds' object shows, and the README names the oldest C library it
+   loads with. */
 #include "package/unpackedarchive.h"
 
 #include <gtest/gtest.h>
@@ -87,25 +88,40 @@ class archive : public ::testing::Test {
 protected:
     unpackedarchive unpacked{MELODECK_ARCHIVE};
     std::string object = unpacked.path("melodeck.so");
-    std::string library = unpacked.path("libmpdclient.so.2");
+    std::string library = unpacked.path("melodeck/libmpdclient.so.2");
+
+    /* The oldest C library the archive loads with: the highest GLIBC_
+       version that the object or the bundled library asks for. */
+    std::string neededglibc() const
+    {
+        std::vector<std::string> references = packagetest::versionreferences(object);
+        for (const std::string &name : packagetest::versionreferences(library)) references.push_back(name);
+        return packagetest::highestglibc(references);
+    }
 };
 
 }
 
-TEST_F(archive, holdstheobjectthelibrarythereadmeandthelicence)
+TEST_F(archive, holdstheobjectandonefolderwiththelibrarythereadmeandthelicences)
 {
-    EXPECT_EQ(unpacked.entries(), (std::vector<std::string>{"README.md", "libmpdclient-copyright.txt",
-                                                            "libmpdclient.so.2", "melodeck.so"}));
-    EXPECT_EQ(packagetest::readfile(unpacked.path("README.md")),
+    EXPECT_EQ(unpacked.entries(),
+              (std::vector<std::string>{"melodeck", "melodeck.so", "melodeck/README.md", "melodeck/libmpdclient.so.2",
+                                        "melodeck/licences", "melodeck/licences/libmpdclient.txt",
+                                        "melodeck/licences/melodeck.txt"}));
+    EXPECT_EQ(packagetest::readfile(unpacked.path("melodeck/README.md")),
               packagetest::readfile(MELODECK_SOURCE_DIR "/README.md"));
-    std::string licence = packagetest::readfile(unpacked.path("libmpdclient-copyright.txt"));
-    EXPECT_NE(licence.find("libmpdclient"), std::string::npos) << licence;
-    EXPECT_NE(licence.find("Redistribution and use in source and binary forms"), std::string::npos) << licence;
+    std::string own = packagetest::readfile(unpacked.path("melodeck/licences/melodeck.txt"));
+    EXPECT_EQ(own, packagetest::readfile(MELODECK_SOURCE_DIR "/LICENSE"));
+    EXPECT_NE(own.find("Copyright (c) 2026 the melodeck authors"), std::string::npos) << own;
+    EXPECT_NE(own.find("Permission is hereby granted, free of charge"), std::string::npos) << own;
+    std::string theirs = packagetest::readfile(unpacked.path("melodeck/licences/libmpdclient.txt"));
+    EXPECT_NE(theirs.find("libmpdclient"), std::string::npos) << theirs;
+    EXPECT_NE(theirs.find("Redistribution and use in source and binary forms"), std::string::npos) << theirs;
 }
 
 TEST_F(archive, theloadertakeslibmpdclientfromthearchive)
 {
-    EXPECT_EQ(packagetest::dynamicentries(object, "RUNPATH"), std::vector<std::string>{"$ORIGIN"});
+    EXPECT_EQ(packagetest::dynamicentries(object, "RUNPATH"), std::vector<std::string>{"$ORIGIN/melodeck"});
     EXPECT_EQ(packagetest::dynamicentries(object, "RPATH"), std::vector<std::string>{});
     /* "\tlibmpdclient.so.2 => /tmp/.../libmpdclient.so.2 (0x...)"; a
        library of the other architecture would be passed over for the
@@ -184,11 +200,20 @@ TEST_F(archive, strippedwithalinktothedebuginformationinthebuildfolder)
     EXPECT_EQ(recorded, debuglinkcrc(packagetest::readfile(MELODECK_DEBUG_FILE)));
 }
 
+TEST_F(archive, loadswiththeclibraryofdebian10)
+{
+    /* Debian 10 and RHEL 8, and the game runtimes built on them, have glibc
+       2.28: one symbol of a newer version and the game cannot load the
+       plug-in there at all. */
+    std::string needs = neededglibc();
+    ASSERT_FALSE(needs.empty());
+    EXPECT_EQ(packagetest::highestglibc({"GLIBC_" + needs, "GLIBC_2.28"}), "2.28")
+        << "the archive needs glibc " << needs;
+}
+
 TEST_F(archive, thereadmenamestheoldestclibraryitloadswith)
 {
-    std::vector<std::string> references = packagetest::versionreferences(object);
-    for (const std::string &name : packagetest::versionreferences(library)) references.push_back(name);
-    std::string needs = packagetest::highestglibc(references);
+    std::string needs = neededglibc();
     ASSERT_FALSE(needs.empty());
 
     /* | `melodeck-VERSION-linux-ARCH.tar.gz` | glibc 2.NN or later | */

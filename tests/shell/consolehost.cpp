@@ -1,5 +1,6 @@
 /* melodeck-host run as a player runs it, on scripts, against a scripted
    peer. */
+#include "support/refusingport.h"
 #include "support/scriptedpeer.h"
 
 #include <gtest/gtest.h>
@@ -123,4 +124,40 @@ TEST(consolehost, colourwhenaskedplainotherwise)
     EXPECT_EQ(plain.out, "error: error: not connected\n= error: not connected\n");
     hostrun colour = runhost("?nosuch\n", "--colour");
     EXPECT_EQ(colour.out, "\033[31merror:\033[0m error: not connected\033[0m\n= error: not connected\033[0m\n");
+}
+
+TEST(consolehost, aconnectatstartendsbeforethefirstrequestisread)
+{
+    /* The connect is held at its password while "play" already waits in
+       the pipe: read before the connect ended, it would be refused as not
+       connected. */
+    scriptedpeer peer;
+    int gate = peer.hold("password");
+    hostrun run = runhost("play\n", "--init 'connect " + peer.connectvalue() + " secret'", [&] {
+        EXPECT_TRUE(peer.waitheld(gate));
+        peer.release(gate);
+        EXPECT_TRUE(peer.waitreceived("play"));
+    });
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(run.out, "info: melodeck: successfully connected to mpd 127.0.0.1:" + std::to_string(peer.port()) + "\n");
+}
+
+TEST(consolehost, afailedconnectatstartisreportedbeforethefirstrequestisread)
+{
+    /* A server that never greets (the connect's own time-out) and a port
+       that refuses at once: either way the requests are read after the
+       line that says why. */
+    scriptedpeer silent("");
+    testsupport::refusingport refusing;
+    struct {
+        int port;
+        std::string why;
+    } cases[] = {{silent.port(), "Timeout"}, {refusing.port(), "Connection refused"}};
+    for (const auto &c : cases) {
+        std::string port = std::to_string(c.port);
+        hostrun run = runhost("cpfmt %t\n?cpfmt\n", "--init 'connect 127.0.0.1 " + port + "'");
+        EXPECT_EQ(run.status, 0) << run.out;
+        EXPECT_EQ(run.out, "error: melodeck: connection to mpd 127.0.0.1:" + port + " failed (" + c.why + ")\n"
+                           "= %t\n");
+    }
 }
