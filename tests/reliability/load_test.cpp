@@ -85,10 +85,13 @@ TEST(load, millionmixedcallswhileanotherclientchangesthequeue)
        the time-out may cost it (this mpd stalls now and then under such a
        storm of song changes, also for mpc alone). */
     std::vector<std::string> losses;
-    /* The error line before a disconnect says why it went; a refused
-       request prints one too, and keeps the connection. */
+    /* The processing thread's error line before a disconnect says why it
+       went; a refused request prints one too, and keeps the connection.
+       The game thread's own replies may come between the two, so only the
+       processing thread's lines count. */
     std::string before;
     auto note = [&](const consoleline &line) {
+        if (!line.safe) return;
         if (line.text == "melodeck: disconnected from mpd") {
             disconnects++;
             losses.push_back(before);
