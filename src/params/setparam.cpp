@@ -2,7 +2,7 @@
 
 #include "connectrequest.h"
 #include "present/currentplaying.h"
-#include "queueedit.h"
+#include "queueeditrequest.h"
 #include "queuerequest.h"
 #include "shell/console.h"
 #include "shell/locks.h"

@@ -7,8 +7,8 @@
  * as "melodeck: TEXT" through conprintsafe; a failure is reported by the
  * thread's error path, which keeps the connection when the server merely
  * refused the request. */
-#ifndef MELODECK_QUEUEEDIT_WORKER_H
-#define MELODECK_QUEUEEDIT_WORKER_H
+#ifndef MELODECK_QUEUEEDIT_H
+#define MELODECK_QUEUEEDIT_H
 
 #include "fixedstr.h"
 #include "mpdtypes.h"

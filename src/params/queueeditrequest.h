@@ -1,8 +1,8 @@
 /* melodeck: the "queue" sub-commands that choose the music (add, find,
    del, clear, shuffle, playlists, load, save), checked on the host thread
    and carried out by the processing thread */
-#ifndef MELODECK_QUEUEEDIT_H
-#define MELODECK_QUEUEEDIT_H
+#ifndef MELODECK_QUEUEEDITREQUEST_H
+#define MELODECK_QUEUEEDITREQUEST_H
 
 namespace melodeck {
 

@@ -1,4 +1,4 @@
-#include "queueedit.h"
+#include "queueeditrequest.h"
 
 #include "mpdtypes.h"
 
