@@ -45,6 +45,16 @@ enum {
     MPDCMD_REPEAT = 15,
     MPDCMD_SINGLE = 16,
     MPDCMD_REFRESH = 17,
+    /* Choosing the music: the "queue" edits, saved playlists and the
+       search in the cached queue. */
+    MPDCMD_ADD = 18,
+    MPDCMD_FIND = 19,
+    MPDCMD_DEL = 20,
+    MPDCMD_CLEAR = 21,
+    MPDCMD_SHUFFLE = 22,
+    MPDCMD_PLAYLISTS = 23,
+    MPDCMD_LOAD = 24,
+    MPDCMD_SAVE = 25,
 };
 
 enum { MPDCMD_LIMIT = 32 };

@@ -24,6 +24,9 @@ SETS = {
         ("03-third.flac", "Sigur Rós", "Hoppípolla", "Takk", 245, "3", "", ""),
         ("04-fourth.flac", "", "", "", 29, "", "", ""),
         ("05-fifth.flac", "Μπουζούκι", "Τίτλος", "Άλμπουμ", 60, "5", "Λαϊκό", ""),
+        # A folder, for what takes a whole one.
+        ("extra/06-sixth.flac", "Ökonom", "Sechs", "Extras", 40, "6", "Jazz", ""),
+        ("extra/07-seventh.flac", "Ökonom", "Sieben", "Extras", 50, "7", "Jazz", ""),
     ],
     "demo": [
         ("01-aurore.flac", "Les Étoiles", "Aurore à Montréal", "Café Crème", 200, "1", "Chanson", "demo"),
@@ -51,6 +54,7 @@ def write_track(folder, fields):
     target = os.path.join(folder, name)
     if os.path.exists(target):
         return
+    os.makedirs(os.path.dirname(target), exist_ok=True)
     values = (artist, title, album, None, track, genre, comment)
     tags = []
     for tag, value in zip(TAGS, values):

@@ -2,6 +2,7 @@
 
 #include "connectrequest.h"
 #include "present/currentplaying.h"
+#include "queueeditrequest.h"
 #include "queuerequest.h"
 #include "shell/console.h"
 #include "shell/locks.h"
@@ -91,6 +92,8 @@ int disconnect()
 int queue(const char *value)
 {
     if (!value[0]) return refuse("error: invalid subcommand");
+    queueedit edit;
+    if (parsequeueedit(value, edit)) return edit.error ? refuse(edit.error) : queuecommand(edit.code, edit.arg);
     queuerequest req;
     parsequeuerequest(req, value);
     fixedstr answer;

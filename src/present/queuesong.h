@@ -9,7 +9,7 @@ extern const char MPD_DEFAULTQUEUEFMT[];
 
 /* Entry pos expanded with format (null or empty: the default queue format),
    or "error: invalid song position".  The caller holds connlock and
-   queuelock. */
+   queuelock, or is the processing thread, the queue's only writer. */
 char *mpdqueuegetsong(int pos, char *buf, int size, const char *format);
 
 }

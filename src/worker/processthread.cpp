@@ -4,6 +4,7 @@
 #include "commandqueue.h"
 #include "connect.h"
 #include "idlewait.h"
+#include "queueedit.h"
 #include "reconnect.h"
 #include "refresh.h"
 #include "shell/console.h"
@@ -70,6 +71,7 @@ static bool execute(const mpdcommand &cmd, threadstate &ts)
         if (!connection.conn) return true;
         return mpdrefresh(announcesong);
     }
+    if (mpdqueueeditcode(cmd.code)) return !connection.conn || mpdqueueedit(cmd.code, cmd.arg);
     if (cmd.code < MPDCMD_PLAY || cmd.code > MPDCMD_SINGLE) return true;
     /* Every disconnect discards the player commands, so none should find the
        connection gone; if one ever does, there is nothing to act on. */
@@ -80,10 +82,17 @@ static bool execute(const mpdcommand &cmd, threadstate &ts)
     return ok;
 }
 
+/* Requests that the server may refuse on a connection that stays fine: a
+   bad position, no mixer, no permission, an unknown or existing playlist
+   name. */
+static bool mpdcmdrefusable(int code)
+{
+    return (code >= MPDCMD_PLAY && code <= MPDCMD_SINGLE) || mpdqueueeditcode(code);
+}
+
 /* The error path: report; then drop the connection and everything pending,
-   unless the server merely refused a player request (a bad position, no
-   mixer, no permission) on a connection that stays fine.  True when the
-   connection was kept. */
+   unless the server merely refused a request that it may refuse.  True
+   when the connection was kept. */
 static bool commandfailed(int code, mpdretry &retry)
 {
     mpd_connection *conn = connection.conn;
@@ -92,8 +101,7 @@ static bool commandfailed(int code, mpdretry &retry)
     mpd_error error = conn ? mpd_connection_get_error(conn) : MPD_ERROR_SUCCESS;
     if (error != MPD_ERROR_SUCCESS && mpd_connection_get_error_message(conn))
         fixedstrcopy(text, mpd_connection_get_error_message(conn));
-    bool refused = code >= MPDCMD_PLAY && code <= MPDCMD_SINGLE && error == MPD_ERROR_SERVER &&
-                   mpd_connection_clear_error(conn);
+    bool refused = mpdcmdrefusable(code) && error == MPD_ERROR_SERVER && mpd_connection_clear_error(conn);
     conmsgsafe(MSG_ERROR, "mpd command error (cmd: %d) (%s)", code, text);
     if (!refused) {
         mpddisconnect(true);

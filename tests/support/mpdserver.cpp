@@ -276,10 +276,12 @@ mpdserver::~mpdserver()
 
 void mpdserver::writeconfig()
 {
+    mkdir((dir + "/playlists").c_str(), 0755);
     std::ofstream c(dir + "/mpd.conf");
     c << "music_directory \"" << testlibrary() << "\"\n"
       << "db_file \"" << dir << "/db\"\n"
       << "log_file \"" << dir << "/log\"\n"
+      << "playlist_directory \"" << dir << "/playlists\"\n"
       << "bind_to_address \"127.0.0.1\"\n"
       << "port \"" << serverport << "\"\n"
       << "zeroconf_enabled \"no\"\n"

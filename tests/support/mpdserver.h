@@ -3,7 +3,9 @@
  * other test's server can take it, across kills and restarts) and checked
  * to be listened on by this very mpd before it counts as started; with a
  * null audio output and the generated test library (01-first 180 s,
- * 02-second 300 s, 03-third 245 s, 04-fourth 29 s, 05-fifth 60 s).  The server is stopped by the destructor, so also when a
+ * 02-second 300 s, 03-third 245 s, 04-fourth 29 s, 05-fifth 60 s, and in
+ * the folder extra/ 06-sixth 40 s and 07-seventh 50 s, both by "Ökonom")
+ * and a playlist folder of its own, empty at first.  The server is stopped by the destructor, so also when a
  * test fails; if the test process dies the kernel kills it (parent-death
  * signal of the thread that started it).
  *

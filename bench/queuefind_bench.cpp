@@ -1,0 +1,351 @@
+/* "queue find" against the server's own queue search, on a 10,000-entry
+ * queue of a real mpd on loopback, and the game thread's longest call while
+ * searches run.  A plain program printing tables; every figure of a table
+ * comes from the same run and the same server.
+ *
+ *   queuefind_bench [--rounds N] [--stallseconds S]
+ *
+ * The plug-in runs through init and its descriptor, connected to the
+ * server, its cached queue loaded: from setparam("queue", "find TEXT")
+ * returning on the game thread to the line that ends the answer ("no
+ * songs found for TEXT", or "and N more").  Beside it, interleaved, the
+ * same search by the server (playlistsearch any TEXT) through libmpdclient
+ * on a connection of the benchmark's own: mpd_search_queue_songs with an
+ * any-tag constraint, the songs received with mpd_recv_song; and the same
+ * answer read as bare pairs, which is the server's own part. */
+#include "hostapi.h"
+#include "shell/locks.h"
+#include "shell/state.h"
+#include "support/mpdserver.h"
+
+#include <mpd/client.h>
+
+#include <stdarg.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <algorithm>
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+using testsupport::mpdserver;
+using testsupport::mpdserveroptions;
+
+namespace {
+
+typedef std::chrono::steady_clock benchclock;
+
+enum { QUEUE_LENGTH = 10000 };
+
+/* No tag of any entry holds it. */
+const char NOMATCH[] = "zzzz";
+/* Every entry holds it: Foo, Homogenic, Hoppípolla. */
+const char MATCHALL[] = "o";
+const char *const QUEUESONGS[] = {"01-first.flac", "02-second.flac", "03-third.flac"};
+
+double msince(benchclock::time_point t0)
+{
+    return std::chrono::duration<double, std::milli>(benchclock::now() - t0).count();
+}
+
+struct summary {
+    double median, p99, max, min;
+};
+
+summary summarize(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    size_t n = v.size();
+    size_t p99 = n ? (n * 99 + 99) / 100 - 1 : 0;
+    return {v[n / 2], v[std::min(p99, n - 1)], v[n - 1], v[0]};
+}
+
+mpd_connection *openmpd(const mpdserver &server)
+{
+    mpd_connection *c = mpd_connection_new("127.0.0.1", server.port(), 5000);
+    if (!c || mpd_connection_get_error(c) != MPD_ERROR_SUCCESS) {
+        fprintf(stderr, "queuefind_bench: no connection to mpd\n");
+        exit(1);
+    }
+    return c;
+}
+
+void fillqueue(const mpdserver &server)
+{
+    mpd_connection *c = openmpd(server);
+    mpd_run_clear(c);
+    mpd_command_list_begin(c, false);
+    for (int i = 0; i < QUEUE_LENGTH; i++) mpd_send_add(c, QUEUESONGS[i % 3]);
+    mpd_command_list_end(c);
+    if (!mpd_response_finish(c)) {
+        fprintf(stderr, "queuefind_bench: filling the queue failed: %s\n", mpd_connection_get_error_message(c));
+        exit(1);
+    }
+    mpd_connection_free(c);
+}
+
+/* --- the plug-in through its descriptor -------------------------------- */
+
+/* The processing thread's lines with the moment each came. */
+struct notedline {
+    benchclock::time_point at;
+    std::string text;
+};
+std::mutex notedlock;
+std::vector<notedline> noted;
+
+void quietprint(int, const char *, ...) {}
+void quietresult(const char *) {}
+
+void noteprint(int, const char *format, ...)
+{
+    char text[600];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    std::lock_guard<std::mutex> hold(notedlock);
+    noted.push_back({benchclock::now(), text});
+}
+
+size_t notedcount()
+{
+    std::lock_guard<std::mutex> hold(notedlock);
+    return noted.size();
+}
+
+/* The moment of the first line from index from on that contains text;
+   exits when it does not come within 20 s. */
+benchclock::time_point waitnoted(size_t from, const std::string &text)
+{
+    auto t0 = benchclock::now();
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> hold(notedlock);
+            for (size_t i = from; i < noted.size(); i++)
+                if (noted[i].text.find(text) != std::string::npos) return noted[i].at;
+        }
+        if (msince(t0) > 20000) {
+            fprintf(stderr, "queuefind_bench: no line \"%s\"\n", text.c_str());
+            exit(1);
+        }
+        std::this_thread::yield();
+    }
+}
+
+melodeck::pluginhost host = {nullptr, quietprint, noteprint, {}, quietresult};
+
+/* Connected, refreshed, the whole queue cached. */
+bool pluginready()
+{
+    melodeck::takelock(melodeck::connlock);
+    bool done = melodeck::connection.status && melodeck::connection.queueversion != 0 &&
+                !melodeck::connection.queuebusy;
+    melodeck::droplock(melodeck::connlock);
+    melodeck::takelock(melodeck::connlock);
+    melodeck::takelock(melodeck::queuelock);
+    done = done && melodeck::mpdqueue.length() == QUEUE_LENGTH;
+    melodeck::droplock(melodeck::queuelock);
+    melodeck::droplock(melodeck::connlock);
+    return done;
+}
+
+melodeck::plugin *startplugin(const mpdserver &server)
+{
+    melodeck::plugin *p = init(&host);
+    std::string value = server.connectvalue();
+    p->setparam("connect", value.c_str());
+    auto t0 = benchclock::now();
+    while (!pluginready()) {
+        if (msince(t0) > 20000) {
+            fprintf(stderr, "queuefind_bench: the plug-in did not load the queue\n");
+            exit(1);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    /* The refresh behind the connect and any news done: the thread waits
+       in idle mode, as between a player's requests. */
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return p;
+}
+
+/* The line that ends the plug-in's answer for text. */
+std::string lastline(const char *text)
+{
+    return strcmp(text, NOMATCH) == 0 ? std::string("no songs found for ") + text
+                                      : "and " + std::to_string(QUEUE_LENGTH - 10) + " more";
+}
+
+double timeplugin(melodeck::plugin *p, const char *text)
+{
+    std::string value = std::string("find ") + text;
+    size_t from = notedcount();
+    if (p->setparam("queue", value.c_str()) != 1) {
+        fprintf(stderr, "queuefind_bench: find refused\n");
+        exit(1);
+    }
+    auto t0 = benchclock::now(); /* from setparam's return */
+    auto shown = waitnoted(from, lastline(text));
+    double ms = std::chrono::duration<double, std::milli>(shown - t0).count();
+    /* Let the refresh behind the search run, and the thread go back to its
+       idle wait. */
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return ms;
+}
+
+/* --- the server's own search ------------------------------------------- */
+
+bool sendsearch(mpd_connection *c, const char *text)
+{
+    return mpd_search_queue_songs(c, false) && mpd_search_add_any_tag_constraint(c, MPD_OPERATOR_DEFAULT, text) &&
+           mpd_search_commit(c);
+}
+
+void checkcount(unsigned got, const char *text)
+{
+    unsigned want = strcmp(text, NOMATCH) == 0 ? 0 : QUEUE_LENGTH;
+    if (got != want) {
+        fprintf(stderr, "queuefind_bench: the server found %u for \"%s\"\n", got, text);
+        exit(1);
+    }
+}
+
+double timeserversongs(mpd_connection *c, const char *text)
+{
+    auto t0 = benchclock::now();
+    if (!sendsearch(c, text)) exit(1);
+    unsigned got = 0;
+    while (mpd_song *s = mpd_recv_song(c)) {
+        got++;
+        mpd_song_free(s);
+    }
+    if (!mpd_response_finish(c)) exit(1);
+    double ms = msince(t0);
+    checkcount(got, text);
+    return ms;
+}
+
+double timeserverpairs(mpd_connection *c, const char *text)
+{
+    auto t0 = benchclock::now();
+    if (!sendsearch(c, text)) exit(1);
+    unsigned got = 0;
+    while (mpd_pair *pair = mpd_recv_pair(c)) {
+        if (strcmp(pair->name, "file") == 0) got++;
+        mpd_return_pair(c, pair);
+    }
+    if (!mpd_response_finish(c)) exit(1);
+    double ms = msince(t0);
+    checkcount(got, text);
+    return ms;
+}
+
+void benchfind(const mpdserver &server, int rounds)
+{
+    melodeck::plugin *p = startplugin(server);
+    mpd_connection *c = openmpd(server);
+    printf("\nqueue find against the server's queue search, %d entries, %d rounds each, interleaved\n",
+           QUEUE_LENGTH, rounds);
+    printf("\n| Text | Way | median ms | p99 ms | min ms | max ms |\n|---|---|---|---|---|---|\n");
+    for (const char *text : {NOMATCH, MATCHALL}) {
+        std::vector<double> plugin, songs, pairs;
+        for (int r = 0; r < rounds; r++) {
+            plugin.push_back(timeplugin(p, text));
+            songs.push_back(timeserversongs(c, text));
+            pairs.push_back(timeserverpairs(c, text));
+        }
+        struct row {
+            const char *name;
+            std::vector<double> *v;
+        } rows[] = {
+            {"`setparam(\"queue\", \"find TEXT\")` returned → its last line", &plugin},
+            {"`mpd_search_queue_songs`, any, songs received (`mpd_recv_song`)", &songs},
+            {"the same search, answer read as bare pairs", &pairs},
+        };
+        const char *label = strcmp(text, NOMATCH) == 0 ? "no entry" : "every entry";
+        for (const row &rw : rows) {
+            summary s = summarize(*rw.v);
+            printf("| \"%s\" (%s) | %s | %.3f | %.3f | %.3f | %.3f |\n", text, label, rw.name, s.median, s.p99, s.min,
+                   s.max);
+        }
+        summary a = summarize(plugin), b = summarize(songs);
+        printf("| \"%s\" | ratio plug-in / server, medians | %.2f | | | |\n", text, a.median / b.median);
+    }
+    mpd_connection_free(c);
+    p->deinit();
+}
+
+/* The game thread's calls, 200 µs apart, while the processing thread
+   searches the 10,000 entries again and again: a search queued every
+   25th call, every other one matching every entry.  The longest single
+   call is the figure. */
+void benchstall(const mpdserver &server, double seconds)
+{
+    melodeck::plugin *p = startplugin(server);
+    const char *gets[][2] = {{"queue", "get 5000"}, {"queue", "length"}, {"cp", ""}, {"vol", ""},
+                             {"queue", "busy"},     {"play", ""},        {"connect", ""}};
+    const int NGETS = sizeof gets / sizeof gets[0];
+    std::vector<double> calls;
+    int finds = 0;
+    size_t from = notedcount();
+    auto t0 = benchclock::now();
+    for (unsigned i = 0; msince(t0) < seconds * 1000; i++) {
+        auto c0 = benchclock::now();
+        if (i % 25 == 0) {
+            if (p->setparam("queue", finds % 2 ? "find o" : "find zzzz") == 1) finds++;
+        } else if (i % 5 == 0) {
+            p->setparam("vol", "");
+        } else {
+            const char **g = gets[i % NGETS];
+            p->getparam(g[0], g[1]);
+        }
+        calls.push_back(msince(c0));
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    /* Every search queued has answered. */
+    size_t answers = 0;
+    auto w0 = benchclock::now();
+    while (answers < (size_t)finds && msince(w0) < 20000) {
+        answers = 0;
+        {
+            std::lock_guard<std::mutex> hold(notedlock);
+            for (size_t k = from; k < noted.size(); k++)
+                if (noted[k].text.find("no songs found") != std::string::npos ||
+                    noted[k].text.find(" more") != std::string::npos)
+                    answers++;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    p->deinit();
+    summary s = summarize(calls);
+    std::sort(calls.begin(), calls.end());
+    double p999 = calls[(size_t)(calls.size() * 0.999)];
+    printf("\nGame-thread stall, %.0f s of setparam/getparam (queue get/length/busy, cp, vol, play, connect) "
+           "with a queue find of %d entries queued every 25th call\n\n",
+           seconds, QUEUE_LENGTH);
+    printf("| calls | searches queued | answered | median ms | p99.9 ms | max ms |\n|---|---|---|---|---|---|\n");
+    printf("| %zu | %d | %zu | %.4f | %.4f | %.4f |\n", calls.size(), finds, answers, s.median, p999, s.max);
+}
+
+}
+
+int main(int argc, char **argv)
+{
+    int rounds = 20;
+    double stallseconds = 10;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (strcmp(argv[i], "--rounds") == 0) rounds = atoi(argv[i + 1]);
+        if (strcmp(argv[i], "--stallseconds") == 0) stallseconds = atof(argv[i + 1]);
+    }
+    mpdserveroptions o;
+    o.queue.clear();
+    mpdserver server(o);
+    fillqueue(server);
+    benchfind(server, rounds);
+    benchstall(server, stallseconds);
+    return 0;
+}

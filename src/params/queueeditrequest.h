@@ -1,0 +1,25 @@
+/* melodeck: the "queue" sub-commands that choose the music (add, find,
+   del, clear, shuffle, playlists, load, save), checked on the host thread
+   and carried out by the processing thread */
+#ifndef MELODECK_QUEUEEDITREQUEST_H
+#define MELODECK_QUEUEEDITREQUEST_H
+
+namespace melodeck {
+
+/* What setparam is to do with one of them: queue code with arg, or refuse
+   with error when it is not null. */
+struct queueedit {
+    int code;
+    const char *arg;   /* points into the value */
+    const char *error; /* "error: missing argument", ... */
+};
+
+/* Whether value (the "queue" value, not empty) names one of these
+   sub-commands; if so, fills edit.  The argument is the text after the
+   sub-command and its one separating blank, as typed; setparam's other
+   sub-commands split the value their own way. */
+bool parsequeueedit(const char *value, queueedit &edit);
+
+}
+
+#endif

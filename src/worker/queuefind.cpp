@@ -1,0 +1,103 @@
+#include "queueedit.h"
+
+#include "present/queuesong.h"
+#include "shell/console.h"
+#include "shell/decodeutf8.h"
+#include "shell/state.h"
+
+#include <mpd/client.h>
+#include <string.h>
+
+namespace melodeck {
+
+enum { FIND_SHOWN = 10 };
+
+/* The tags a text is looked for in, as the entry shows them. */
+static const mpd_tag_type findtags[] = {MPD_TAG_ARTIST,  MPD_TAG_TITLE, MPD_TAG_ALBUM,
+                                        MPD_TAG_COMMENT, MPD_TAG_TRACK, MPD_TAG_GENRE};
+
+/* The one read of a cached entry's tag: its first value, in UTF-8 as the
+   server sent it; null when the entry has none.
+
+   The processing thread is the cached queue's only writer, so its own
+   reads need no lock: nothing changes the queue while it runs, and the
+   game thread, which only reads, never waits on a search. */
+static const char *entrytag(int pos, mpd_tag_type type)
+{
+    return mpd_song_get_tag(mpdqueue[pos], type, 0);
+}
+
+/* Lower case within ISO-8859-1: A-Z, and À-Þ but the multiplication sign. */
+static inline unsigned char foldlatin1(unsigned char c)
+{
+    bool upper = (c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7);
+    return upper ? (unsigned char)(c + 0x20) : c;
+}
+
+static void fold(unsigned char *text, size_t n)
+{
+    for (size_t i = 0; i < n; i++) text[i] = foldlatin1(text[i]);
+}
+
+/* A tag's text in the host's character set, folded; grown as needed and
+   kept from one tag to the next. */
+struct foldbuffer {
+    unsigned char *buf = 0;
+    size_t size = 0;
+
+    ~foldbuffer() { delete[] buf; }
+
+    /* value converted and folded; its length. */
+    size_t take(const char *value, size_t len)
+    {
+        if (len > size) {
+            delete[] buf;
+            size = len * 2;
+            buf = new unsigned char[size];
+        }
+        size_t n = decodeutf8(buf, len, (const unsigned char *)value, len, 0);
+        fold(buf, n);
+        return n;
+    }
+};
+
+static bool entrymatches(int pos, const unsigned char *needle, size_t n, foldbuffer &text)
+{
+    for (mpd_tag_type type : findtags) {
+        const char *value = entrytag(pos, type);
+        if (!value) continue;
+        /* The conversion never lengthens a text. */
+        size_t len = strlen(value);
+        if (len < n) continue;
+        size_t got = text.take(value, len);
+        if (got >= n && memmem(text.buf, got, needle, n)) return true;
+    }
+    return false;
+}
+
+bool mpdqueuefind(const char *arg)
+{
+    fixedstr needle;
+    fixedstrcopy(needle, arg);
+    size_t n = strlen(needle);
+    fold((unsigned char *)needle, n);
+
+    foldbuffer text;
+    int found = 0;
+    for (int pos = 0; pos < mpdqueue.length(); pos++) {
+        if (!entrymatches(pos, (const unsigned char *)needle, n, text)) continue;
+        /* Only what is shown is formatted. */
+        if (found++ < FIND_SHOWN) {
+            fixedstr entry;
+            mpdqueuegetsong(pos, entry, FIXEDSTR_SIZE, 0);
+            conmsgsafe(MSG_INFO, "%d: %s", pos, entry);
+        }
+    }
+    if (found == 0)
+        conmsgsafe(MSG_INFO, "no songs found for %s", arg);
+    else if (found > FIND_SHOWN)
+        conmsgsafe(MSG_INFO, "and %d more", found - FIND_SHOWN);
+    return true;
+}
+
+}

@@ -1,0 +1,48 @@
+/* "queue find" with any text over entries with any tags.  Input: lines;
+   the first is the text (the sub-command's argument as typed), every later
+   one a tag value, given in turn to the artist, title, album, comment,
+   track and genre of one entry after another.  Every line printed must be
+   well formed; the search must not read past a tag. */
+#include "fuzzstate.h"
+
+#include "shell/state.h"
+#include "worker/queueedit.h"
+
+#include <mpd/client.h>
+
+#include <string>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    fuzzsetup();
+    std::string input((const char *)data, size);
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (;;) {
+        size_t end = input.find('\n', start);
+        lines.push_back(input.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    static const char *const tags[] = {"Artist", "Title", "Album", "Comment", "Track", "Genre"};
+    melodeck::vector<mpd_song *> queue;
+    mpd_song *song = 0;
+    for (size_t i = 1; i < lines.size() && queue.length() < 64; i++) {
+        size_t t = (i - 1) % 6;
+        if (t == 0) {
+            mpd_pair file = {"file", "f.flac"};
+            song = mpd_song_begin(&file);
+            queue.add(song);
+        }
+        /* A value is a C string to the library. */
+        std::string value = lines[i].substr(0, lines[i].find('\0'));
+        mpd_pair pair = {tags[t], value.c_str()};
+        mpd_song_feed(song, &pair);
+    }
+    melodeck::mpdqueue.swap(queue);
+    melodeck::mpdqueuefind(lines[0].c_str());
+    melodeck::mpdqueue.swap(queue);
+    melodeck::mpdfreesongs(queue);
+    return 0;
+}
