@@ -2,10 +2,10 @@
 #ifndef MELODECK_QUEUERELOAD_H
 #define MELODECK_QUEUERELOAD_H
 
+#include "shell/queueentry.h"
 #include "shell/vector.h"
 
 struct mpd_connection;
-struct mpd_song;
 
 namespace melodeck {
 
@@ -17,12 +17,16 @@ enum mpdreloadresult {
     RELOAD_FAILED,  /* broken connection, error reply or broken answer */
 };
 
+/* Positions per range listing: a long queue costs a handful of round
+   trips. */
+static const unsigned QUEUE_BATCH = 1000;
+
 /* Fill loaded, which the caller owns and which starts empty, with the
    length entries of the server's queue in position order, fetched in
    ranges.  Takes no lock but cmdlock, for the run flag: the cached queue
    is not touched, so the game thread's queue reads never wait on it.
    Never keeps more than length entries. */
-mpdreloadresult mpdqueuereload(mpd_connection *conn, unsigned length, vector<mpd_song *> &loaded);
+mpdreloadresult mpdqueuereload(mpd_connection *conn, unsigned length, vector<mpdentry *> &loaded);
 
 }
 
