@@ -6,6 +6,8 @@
 #include "recvlisting.h"
 
 #include <mpd/client.h>
+#include <stdlib.h>
+#include <string.h>
 
 namespace melodeck {
 
@@ -19,10 +21,10 @@ enum { CHANGES_WINDOW = 1 << 16 };
 /* Changes between two pushed acknowledgements (recvlisting.h). */
 enum { ACK_CHANGES = 256 };
 
-/* Ids not found near their old place: up to this many are fetched rather
-   than looked up in an index of the whole cache, which costs more than a
-   few fetches at 100,000 entries. */
-enum { FETCH_UNINDEXED = 16 };
+/* Ids not found near their old place: up to this many are looked for in
+   one pass over the cache, more through an index of it, which costs more
+   than that pass at 100,000 entries. */
+enum { FEW_LOOKUPS = 8 };
 
 enum { QUEUE_RESERVE_MAX = 1 << 16 };
 
@@ -104,6 +106,31 @@ void place(changebuild &b, unsigned pos, unsigned id)
         await(b, pos, id, true);
 }
 
+enum changeread { CHANGE_NEXT, CHANGE_END, CHANGE_BROKEN };
+
+/* The next "cpos"/"Id" pair of a change list.  Read here rather than with
+   mpd_recv_queue_change_brief, which a position without its id makes
+   return a null pair to the library, whose assertion then ends the
+   game. */
+changeread recvchange(mpd_connection *conn, unsigned &pos, unsigned &id)
+{
+    bool haspos = false;
+    while (mpd_pair *pair = mpd_recv_pair(conn)) {
+        changeread read = CHANGE_END;
+        if (strcmp(pair->name, "cpos") == 0) {
+            if (haspos) read = CHANGE_BROKEN;
+            pos = (unsigned)atoi(pair->value);
+            haspos = true;
+        } else if (strcmp(pair->name, "Id") == 0) {
+            read = haspos ? CHANGE_NEXT : CHANGE_BROKEN;
+            id = (unsigned)atoi(pair->value);
+        }
+        mpd_return_pair(conn, pair);
+        if (read != CHANGE_END) return read;
+    }
+    return haspos ? CHANGE_BROKEN : CHANGE_END;
+}
+
 mpdreloadresult recvchanges(mpd_connection *conn, unsigned since, unsigned length, changebuild &b)
 {
     unsigned changes = 0;
@@ -111,8 +138,9 @@ mpdreloadresult recvchanges(mpd_connection *conn, unsigned since, unsigned lengt
         unsigned end = length - start < CHANGES_WINDOW ? length : start + CHANGES_WINDOW;
         if (mpdstopping()) return RELOAD_STOPPED;
         if (!mpd_send_queue_changes_brief_range(conn, since, start, end)) return RELOAD_FAILED;
-        unsigned pos, id, next = start;
-        while (mpd_recv_queue_change_brief(conn, &pos, &id)) {
+        unsigned pos = 0, id = 0, next = start;
+        changeread read;
+        while ((read = recvchange(conn, pos, id)) == CHANGE_NEXT) {
             /* A server lists each changed position of the range once, in
                order; anything else is a broken answer. */
             if (pos < next || pos >= end || ++changes > length) return RELOAD_FAILED;
@@ -121,30 +149,45 @@ mpdreloadresult recvchanges(mpd_connection *conn, unsigned since, unsigned lengt
             next = pos + 1;
             place(b, pos, id);
         }
-        if (!mpd_response_finish(conn)) return RELOAD_FAILED;
+        if (read == CHANGE_BROKEN || !mpd_response_finish(conn)) return RELOAD_FAILED;
     }
     fillto(b, length);
     return RELOAD_DONE;
 }
 
-/* Ids found nowhere near their old place (a shuffle moves every one): in an
-   index of the cache, when there are enough of them to pay for it. */
+void takeover(changebuild &b, const awaited &w, int from)
+{
+    b.fresh[(int)w.pos] = b.cached[from];
+    b.origin[(int)w.pos] = (unsigned)from + 1;
+    b.kept[from] = 1;
+}
+
+/* Ids found nowhere near their old place, in the whole cache: a few (a
+   song moved from the end to the front, two swapped, an append) in one
+   pass over it, many (a shuffle moves every one) through an index. */
 void lookup(changebuild &b)
 {
-    int lookups = 0;
+    int few[FEW_LOOKUPS], lookups = 0;
     for (int i = 0; i < b.waiting.length(); i++)
-        if (b.waiting[i].lookup) lookups++;
-    if (lookups <= FETCH_UNINDEXED) return;
+        if (b.waiting[i].lookup && lookups++ < FEW_LOOKUPS) few[lookups - 1] = i;
+    if (lookups == 0) return;
+    if (lookups <= FEW_LOOKUPS) {
+        for (int from = 0; from < b.cached.length(); from++) {
+            unsigned id = b.cached[from]->id;
+            for (int k = 0; k < lookups; k++) {
+                const awaited &w = b.waiting[few[k]];
+                if (w.id == id && !b.kept[from] && !b.fresh[(int)w.pos]) takeover(b, w, from);
+            }
+        }
+        return;
+    }
     mpdidindex index;
     mpdidindexbuild(index, b.cached);
     for (int i = 0; i < b.waiting.length(); i++) {
         const awaited &w = b.waiting[i];
         if (!w.lookup) continue;
         int from = mpdidindexfind(index, w.id);
-        if (from < 0 || b.kept[from]) continue;
-        b.fresh[(int)w.pos] = b.cached[from];
-        b.origin[(int)w.pos] = (unsigned)from + 1;
-        b.kept[from] = 1;
+        if (from >= 0 && !b.kept[from]) takeover(b, w, from);
     }
     mpdidindexfree(index);
 }
