@@ -18,7 +18,9 @@ namespace {
    (8 MB by default, about 300,000 changes) and cost the connection. */
 enum { CHANGES_WINDOW = 1 << 16 };
 
-/* Changes between two pushed acknowledgements (recvlisting.h). */
+/* Changes between two pushed acknowledgements (recvlisting.h) and two
+   looks at the run flag: a change costs a fraction of a microsecond, so
+   deinit still never waits for a long list. */
 enum { ACK_CHANGES = 256 };
 
 /* Ids not found near their old place: up to this many are looked for in
@@ -65,13 +67,17 @@ void await(changebuild &b, unsigned pos, unsigned id, bool lookup)
    server) produces. */
 void fillto(changebuild &b, unsigned pos)
 {
-    while (!b.holed && (unsigned)b.fresh.length() < pos) {
-        int at = b.fresh.length();
-        if (at < b.cached.length() && !b.kept[at])
-            take(b, at);
-        else
-            b.holed = true;
+    if (b.holed || (unsigned)b.fresh.length() >= pos) return;
+    /* a tight loop: after a one-song edit this is all the cache */
+    int from = b.fresh.length(), until = (int)pos < b.cached.length() ? (int)pos : b.cached.length();
+    b.fresh.reserve(until - from);
+    b.origin.reserve(until - from);
+    while (from < until && !b.kept[from]) {
+        b.fresh.buf[b.fresh.ulen++] = b.cached.buf[from];
+        b.origin.buf[b.origin.ulen++] = (unsigned)from + 1;
+        b.kept[from++] = 1;
     }
+    if ((unsigned)from < pos) b.holed = true;
 }
 
 /* The cached position of id close to pos: where the last one was found
@@ -144,8 +150,10 @@ mpdreloadresult recvchanges(mpd_connection *conn, unsigned since, unsigned lengt
             /* A server lists each changed position of the range once, in
                order; anything else is a broken answer. */
             if (pos < next || pos >= end || ++changes > length) return RELOAD_FAILED;
-            if (mpdstopping()) return RELOAD_STOPPED;
-            if (changes % ACK_CHANGES == 0) mpdpushack(conn);
+            if (changes % ACK_CHANGES == 0) {
+                if (mpdstopping()) return RELOAD_STOPPED;
+                mpdpushack(conn);
+            }
             next = pos + 1;
             place(b, pos, id);
         }
@@ -173,6 +181,8 @@ void lookup(changebuild &b)
     if (lookups == 0) return;
     if (lookups <= FEW_LOOKUPS) {
         for (int from = 0; from < b.cached.length(); from++) {
+            /* the records lie apart: ask for them ahead */
+            if (from + 16 < b.cached.length()) __builtin_prefetch(b.cached.buf[from + 16]);
             unsigned id = b.cached[from]->id;
             for (int k = 0; k < lookups; k++) {
                 const awaited &w = b.waiting[few[k]];
