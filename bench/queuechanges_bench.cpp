@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -99,45 +100,63 @@ long vmrsskb()
 
 /* --- the full reload: the plug-in's against the server's raw send ------ */
 
-/* The same range listings as the reload, over a plain socket, read to each
-   closing OK without parsing: the server's side alone. */
-double rawranges(const mpdserver &server, unsigned length)
-{
-    int s = socket(AF_INET, SOCK_STREAM, 0);
-    struct sockaddr_in a;
-    memset(&a, 0, sizeof a);
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(server.port());
-    if (connect(s, (struct sockaddr *)&a, sizeof a) != 0) fail("raw connect");
-    std::vector<char> buf(1 << 16);
-    std::string got;
-    while (got.find('\n') == std::string::npos) {
-        ssize_t n = recv(s, buf.data(), buf.size(), 0);
-        if (n <= 0) fail("raw greeting");
-        got.append(buf.data(), n);
+/* A plain socket to the server, greeted: requests read to their closing OK
+   without parsing, the server's side alone. */
+struct rawsession {
+    int s;
+    std::vector<char> buf;
+
+    explicit rawsession(const mpdserver &server) : s(socket(AF_INET, SOCK_STREAM, 0)), buf(1 << 16) {
+        struct sockaddr_in a;
+        memset(&a, 0, sizeof a);
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(server.port());
+        if (connect(s, (struct sockaddr *)&a, sizeof a) != 0) fail("raw connect");
+        readto("\n");
     }
-    auto t0 = benchclock::now();
-    for (unsigned start = 0; start < length; start += melodeck::QUEUE_BATCH) {
-        unsigned end = std::min(length, start + melodeck::QUEUE_BATCH);
-        std::string ask = "playlistinfo " + std::to_string(start) + ":" + std::to_string(end) + "\n";
-        send(s, ask.data(), ask.size(), MSG_NOSIGNAL);
-        /* the last four bytes read, to see the closing OK */
+    ~rawsession() { close(s); }
+
+    /* Reads until what came ends with end, or is end. */
+    void readto(const std::string &end) {
         std::string tail;
         for (;;) {
             ssize_t n = recv(s, buf.data(), buf.size(), 0);
-            if (n <= 0) fail("raw listing");
+            if (n <= 0) fail("raw answer");
             /* the acknowledgements the plug-in pushes out, pushed here too */
             int on = 1;
             setsockopt(s, IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
-            tail.append(buf.data() + (n > 4 ? n - 4 : 0), n > 4 ? 4 : n);
-            if (tail.size() > 4) tail.erase(0, tail.size() - 4);
-            if (tail == "\nOK\n") break;
+            tail.append(buf.data(), n);
+            if (tail.compare(0, 4, "ACK ") == 0) fail(tail.c_str());
+            if (tail.size() > end.size()) tail.erase(0, tail.size() - end.size());
+            if (tail == end || tail == end.substr(1)) return;
         }
     }
-    double ms = elapsedms(t0);
-    close(s);
-    return ms;
+    void ask(const std::string &request) {
+        std::string line = request + "\n";
+        send(s, line.data(), line.size(), MSG_NOSIGNAL);
+        readto("\nOK\n");
+    }
+};
+
+/* The same range listings as the reload. */
+double rawranges(const mpdserver &server, unsigned length)
+{
+    rawsession raw(server);
+    auto t0 = benchclock::now();
+    for (unsigned start = 0; start < length; start += melodeck::QUEUE_BATCH)
+        raw.ask("playlistinfo " + std::to_string(start) + ":" +
+                std::to_string(std::min(length, start + melodeck::QUEUE_BATCH)));
+    return elapsedms(t0);
+}
+
+/* The change list since version of the whole queue. */
+double rawchanges(const mpdserver &server, unsigned since, unsigned length)
+{
+    rawsession raw(server);
+    auto t0 = benchclock::now();
+    raw.ask("plchangesposid " + std::to_string(since) + " 0:" + std::to_string(length));
+    return elapsedms(t0);
 }
 
 double pluginreload(mpd_connection *c, unsigned length)
@@ -196,9 +215,19 @@ melodeck::plugin *connectplugin(const mpdserver &server)
     return p;
 }
 
-/* From the edit returning to the queue of its version swapped in. */
-template <class editfn> double timeedit(mpd_connection *c, editfn edit)
+/* A player's edits come apart: the worker is back in its idle wait, done
+   with the last one, before the next. */
+void settle()
 {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+}
+
+/* From the edit returning to the queue of its version swapped in; the
+   version before the edit in since. */
+template <class editfn> double timeedit(mpd_connection *c, editfn edit, unsigned &since)
+{
+    settle();
+    since = queueversion(c);
     edit();
     auto t0 = benchclock::now();
     waitswapped(queueversion(c));
@@ -210,6 +239,7 @@ template <class editfn> double timeedit(mpd_connection *c, editfn edit)
    refresh that the edit sets off finds none. */
 template <class editfn> double timefulledit(mpd_connection *c, editfn edit)
 {
+    settle();
     melodeck::takelock(melodeck::connlock);
     edit();
     auto t0 = benchclock::now();
@@ -242,13 +272,24 @@ void benchedits(const mpdserver &server, unsigned entries, int rounds)
     double atconnect = elapsedms(t0);
     if (cachedlength() != (int)entries) fail("the plug-in's queue is short");
 
-    std::vector<double> full, add, delfirst, movelast, shuffle;
+    struct edit {
+        const char *name;
+        std::function<void()> run;
+        std::vector<double> plugin, server;
+    } edits[] = {
+        {"one song appended", [&] { check(mpd_run_add(c, "03-third.flac"), c, "add"); }, {}, {}},
+        {"the first entry deleted", [&] { check(mpd_run_delete(c, 0), c, "delete"); }, {}, {}},
+        {"the last entry moved to the front", [&] { check(mpd_run_move(c, entries - 1, 0), c, "move"); }, {}, {}},
+        {"shuffle", [&] { check(mpd_run_shuffle(c), c, "shuffle"); }, {}, {}},
+    };
+    std::vector<double> full;
     for (int r = 0; r < rounds; r++) {
+        for (edit &e : edits) {
+            unsigned since;
+            e.plugin.push_back(timeedit(c, e.run, since));
+            e.server.push_back(rawchanges(server, since, entries));
+        }
         full.push_back(timefulledit(c, [&] { check(mpd_run_swap(c, 0, 1), c, "swap"); }));
-        add.push_back(timeedit(c, [&] { check(mpd_run_add(c, "03-third.flac"), c, "add"); }));
-        delfirst.push_back(timeedit(c, [&] { check(mpd_run_delete(c, 0), c, "delete"); }));
-        movelast.push_back(timeedit(c, [&] { check(mpd_run_move(c, entries - 1, 0), c, "move"); }));
-        shuffle.push_back(timeedit(c, [&] { check(mpd_run_shuffle(c), c, "shuffle"); }));
     }
     if (cachedlength() != (int)entries) fail("the plug-in's queue lost entries");
     p->deinit();
@@ -257,20 +298,14 @@ void benchedits(const mpdserver &server, unsigned entries, int rounds)
     spread f = spreadof(full);
     printf("\nQueue of %u entries: another client's edit, from its return to the new queue swapped in (%d rounds)\n\n",
            entries, rounds);
-    printf("| Edit | median ms | min ms | max ms | median / full reload |\n|---|---|---|---|---|\n");
-    struct row {
-        const char *name;
-        std::vector<double> *v;
-    } rows[] = {
-        {"full reload (cached version forgotten), a swap of two", &full},
-        {"one song appended", &add},
-        {"the first entry deleted", &delfirst},
-        {"the last entry moved to the front", &movelast},
-        {"shuffle", &shuffle},
-    };
-    for (const row &w : rows) {
-        spread s = spreadof(*w.v);
-        printf("| %s | %.2f | %.2f | %.2f | %.4f |\n", w.name, s.median, s.min, s.max, s.median / f.median);
+    printf("| Edit | median ms | min ms | max ms | median / full reload | server alone: its change list raw, median ms |\n"
+           "|---|---|---|---|---|---|\n");
+    printf("| full reload (cached version forgotten), a swap of two | %.2f | %.2f | %.2f | 1 | |\n", f.median, f.min,
+           f.max);
+    for (const edit &e : edits) {
+        spread s = spreadof(e.plugin), raw = spreadof(e.server);
+        printf("| %s | %.2f | %.2f | %.2f | %.4f | %.2f |\n", e.name, s.median, s.min, s.max, s.median / f.median,
+               raw.median);
     }
     spread a = spreadof(reload), b = spreadof(raw);
     printf("\nFull reload of %u entries (%d rounds, interleaved)\n\n", entries, rounds);
@@ -393,7 +428,7 @@ int main(int argc, char **argv)
     o.queue.clear();
     o.maxqueuelength = (int)entries * 2;
     mpdserver server(o);
-    if (!getenv("NOMEM")) benchmemory(server, entries);
+    benchmemory(server, entries);
     mpd_connection *c = dial(server);
     check(mpd_run_clear(c), c, "clear");
     append(c, entries);

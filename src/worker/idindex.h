@@ -3,24 +3,27 @@
 #ifndef MELODECK_IDINDEX_H
 #define MELODECK_IDINDEX_H
 
-#include "shell/queueentry.h"
-#include "shell/vector.h"
-
 namespace melodeck {
 
-/* An open-addressing table of id → position, at most half full. */
+/* mpd numbers its songs from 0 up and hands out the lowest free id, so the
+   ids of a queue are dense: a table indexed by the id itself, of position
+   + 1 (0 for none).  Ids spread wider than that (only a broken server's)
+   go into an open-addressing table of id and position + 1, at most half
+   full. */
 struct mpdidindex {
     struct slot {
         unsigned id;
-        unsigned at; /* position + 1; 0 for a free slot */
+        unsigned at;
     };
-    slot *slots;
+    unsigned *byid; /* dense: byid[id], for ids up to maxid */
+    unsigned maxid;
+    slot *slots; /* otherwise */
     unsigned mask;
 };
 
-/* The index of entries; of an id held twice (only a broken server sends
-   that), the first position. */
-void mpdidindexbuild(mpdidindex &index, const vector<mpdentry *> &entries);
+/* The index of the count ids at positions 0 to count - 1; of an id held
+   twice (only a broken server sends that), the first position. */
+void mpdidindexbuild(mpdidindex &index, const unsigned *ids, int count);
 
 /* The position of id, -1 when no entry has it. */
 int mpdidindexfind(const mpdidindex &index, unsigned id);

@@ -6,7 +6,6 @@
 #include "recvlisting.h"
 
 #include <mpd/client.h>
-#include <stdlib.h>
 #include <string.h>
 
 namespace melodeck {
@@ -39,6 +38,7 @@ struct awaited {
 
 struct changebuild {
     const vector<mpdentry *> &cached;
+    const unsigned *ids;        /* of cached */
     vector<mpdentry *> &fresh;  /* the new queue, null where an entry is awaited */
     vector<unsigned> origin;    /* per position of fresh: cached position + 1, or 0 */
     vector<awaited> waiting;    /* in position order */
@@ -89,7 +89,7 @@ int nearby(changebuild &b, unsigned pos, unsigned id)
     for (int d : steps) {
         long from = (long)pos - d;
         if (d == 0 || from < 0 || from >= b.cached.length()) continue;
-        if (!b.kept[from] && b.cached[(int)from]->id == id) {
+        if (!b.kept[from] && b.ids[from] == id) {
             b.delta = d;
             return (int)from;
         }
@@ -101,7 +101,7 @@ void place(changebuild &b, unsigned pos, unsigned id)
 {
     fillto(b, pos);
     if (b.holed) return;
-    if (pos < (unsigned)b.cached.length() && b.cached[(int)pos]->id == id) {
+    if (pos < (unsigned)b.cached.length() && b.ids[pos] == id) {
         await(b, pos, id, false); /* changed in place */
         return;
     }
@@ -114,6 +114,17 @@ void place(changebuild &b, unsigned pos, unsigned id)
 
 enum changeread { CHANGE_NEXT, CHANGE_END, CHANGE_BROKEN };
 
+/* A position or an id: decimal digits that fit an unsigned (atoi, which
+   takes anything, costs more than the rest of a change together). */
+bool readnumber(const char *text, unsigned &n)
+{
+    unsigned long long v = 0;
+    const char *p = text;
+    for (; *p >= '0' && *p <= '9' && p - text < 10; p++) v = v * 10 + (unsigned)(*p - '0');
+    n = (unsigned)v;
+    return p > text && !*p && v <= 0xFFFFFFFFull;
+}
+
 /* The next "cpos"/"Id" pair of a change list.  Read here rather than with
    mpd_recv_queue_change_brief, which a position without its id makes
    return a null pair to the library, whose assertion then ends the
@@ -124,12 +135,10 @@ changeread recvchange(mpd_connection *conn, unsigned &pos, unsigned &id)
     while (mpd_pair *pair = mpd_recv_pair(conn)) {
         changeread read = CHANGE_END;
         if (strcmp(pair->name, "cpos") == 0) {
-            if (haspos) read = CHANGE_BROKEN;
-            pos = (unsigned)atoi(pair->value);
+            if (haspos || !readnumber(pair->value, pos)) read = CHANGE_BROKEN;
             haspos = true;
         } else if (strcmp(pair->name, "Id") == 0) {
-            read = haspos ? CHANGE_NEXT : CHANGE_BROKEN;
-            id = (unsigned)atoi(pair->value);
+            read = haspos && readnumber(pair->value, id) ? CHANGE_NEXT : CHANGE_BROKEN;
         }
         mpd_return_pair(conn, pair);
         if (read != CHANGE_END) return read;
@@ -181,9 +190,7 @@ void lookup(changebuild &b)
     if (lookups == 0) return;
     if (lookups <= FEW_LOOKUPS) {
         for (int from = 0; from < b.cached.length(); from++) {
-            /* the records lie apart: ask for them ahead */
-            if (from + 16 < b.cached.length()) __builtin_prefetch(b.cached.buf[from + 16]);
-            unsigned id = b.cached[from]->id;
+            unsigned id = b.ids[from];
             for (int k = 0; k < lookups; k++) {
                 const awaited &w = b.waiting[few[k]];
                 if (w.id == id && !b.kept[from] && !b.fresh[(int)w.pos]) takeover(b, w, from);
@@ -192,7 +199,7 @@ void lookup(changebuild &b)
         return;
     }
     mpdidindex index;
-    mpdidindexbuild(index, b.cached);
+    mpdidindexbuild(index, b.ids, b.cached.length());
     for (int i = 0; i < b.waiting.length(); i++) {
         const awaited &w = b.waiting[i];
         if (!w.lookup) continue;
@@ -267,13 +274,13 @@ bool cuttofilled(changebuild &b)
 }
 
 mpdreloadresult mpdqueuechanges(mpd_connection *conn, unsigned since, unsigned length,
-                                const vector<mpdentry *> &cached, vector<mpdentry *> &loaded,
-                                mpdqueuereuse &reuse)
+                                const vector<mpdentry *> &cached, const vector<unsigned> &cachedids,
+                                vector<mpdentry *> &loaded, vector<unsigned> &loadedids, mpdqueuereuse &reuse)
 {
     int room = cached.length() + QUEUE_RESERVE_MAX;
     loaded.reserve(length < (unsigned)room ? (int)length : room);
     reuse.kept = new unsigned char[cached.length() + 1]();
-    changebuild b = {cached, loaded, {}, {}, reuse.kept, 0, false};
+    changebuild b = {cached, cachedids.buf, loaded, {}, {}, reuse.kept, 0, false};
     b.origin.reserve(loaded.alen);
 
     mpdreloadresult result = recvchanges(conn, since, length, b);
@@ -283,7 +290,18 @@ mpdreloadresult mpdqueuechanges(mpd_connection *conn, unsigned since, unsigned l
     }
     bool cut = cuttofilled(b);
     if (result == RELOAD_DONE && (cut || b.holed)) result = RELOAD_SHORT;
+    while (!loadedids.empty()) loadedids.pop();
+    loadedids.reserve(loaded.length());
+    for (int pos = 0; pos < loaded.length(); pos++)
+        loadedids.add(b.origin[pos] ? cachedids[(int)b.origin[pos] - 1] : loaded[pos]->id);
     return result;
+}
+
+void mpdqueueids(const vector<mpdentry *> &entries, vector<unsigned> &ids)
+{
+    while (!ids.empty()) ids.pop();
+    ids.reserve(entries.length());
+    for (int pos = 0; pos < entries.length(); pos++) ids.add(entries[pos]->id);
 }
 
 void mpdqueuefreeold(vector<mpdentry *> &old, mpdqueuereuse &reuse)

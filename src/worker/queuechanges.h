@@ -14,8 +14,10 @@ struct mpdqueuereuse {
 };
 
 /* Fill loaded, which the caller owns and which starts empty, with the
-   length entries of the server's queue, from cached (the entries of queue
-   version since, not 0) and what the server lists as changed since then
+   length entries of the server's queue, and loadedids with their ids, from
+   cached (the entries of queue version since, not 0; cachedids their ids,
+   kept apart so that comparing them never reaches into records strewn
+   over the heap) and what the server lists as changed since then
    ("plchangesposid"): an entry whose id the cache holds at another
    position is taken over as it is; one reported at its own position (new
    tags, a priority) and one the cache does not hold are fetched, one by id
@@ -33,8 +35,11 @@ struct mpdqueuereuse {
    changed again under the refresh: the entries before it, RELOAD_SHORT.
    Never keeps more than length entries. */
 mpdreloadresult mpdqueuechanges(mpd_connection *conn, unsigned since, unsigned length,
-                                const vector<mpdentry *> &cached, vector<mpdentry *> &loaded,
-                                mpdqueuereuse &reuse);
+                                const vector<mpdentry *> &cached, const vector<unsigned> &cachedids,
+                                vector<mpdentry *> &loaded, vector<unsigned> &loadedids, mpdqueuereuse &reuse);
+
+/* The ids of entries, in their order, into ids (emptied first). */
+void mpdqueueids(const vector<mpdentry *> &entries, vector<unsigned> &ids);
 
 /* After the swap, old holds the entries that were cached: frees those that
    the new queue did not take over, and the marks. */

@@ -9,6 +9,10 @@
 
 namespace melodeck {
 
+/* The ids of the cached queue, position by position, for the next change
+   list: the processing thread's alone, replaced with the queue. */
+static vector<unsigned> cachedids;
+
 bool mpdrefresh(bool &announcesong)
 {
     mpd_connection *conn = connection.conn;
@@ -58,10 +62,19 @@ bool mpdrefresh(bool &announcesong)
        processing thread is the cached queue's only writer, so it reads it
        here without queuelock. */
     vector<mpdentry *> loaded;
+    vector<unsigned> loadedids;
     mpdqueuereuse reuse = {0};
     unsigned length = mpd_status_get_queue_length(status);
-    mpdreloadresult reload = since == 0 ? mpdqueuereload(conn, length, loaded)
-                                        : mpdqueuechanges(conn, since, length, mpdqueue, loaded, reuse);
+    /* A disconnect empties the queue and forgets its version alike; the
+       ids are only used for the queue they were taken of. */
+    if (cachedids.length() != mpdqueue.length()) since = 0;
+    mpdreloadresult reload;
+    if (since == 0) {
+        reload = mpdqueuereload(conn, length, loaded);
+        mpdqueueids(loaded, loadedids);
+    } else {
+        reload = mpdqueuechanges(conn, since, length, mpdqueue, cachedids, loaded, loadedids, reuse);
+    }
 
     takelock(connlock);
     takelock(queuelock);
@@ -73,6 +86,7 @@ bool mpdrefresh(bool &announcesong)
     droplock(queuelock);
     droplock(connlock);
     mpdqueuefreeold(loaded, reuse);
+    cachedids.swap(loadedids);
 
     announcesong = false;
     return reload != RELOAD_FAILED;

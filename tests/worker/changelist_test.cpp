@@ -151,6 +151,9 @@ TEST(changelist, abrokenchangelistfailstherefresh)
         {"a position without an id", "cpos: 2\nOK\n", "unknown"},
         {"two positions, one id", "cpos: 1\ncpos: 2\nId: 3\nOK\n", "unknown"},
         {"an id without a position", "Id: 3\nOK\n", "unknown"},
+        {"a position that is no number", "cpos: two\nId: 3\nOK\n", "unknown"},
+        {"a negative position", "cpos: -1\nId: 3\nOK\n", "unknown"},
+        {"an id past 32 bits", "cpos: 2\nId: 4294967296\nOK\n", "unknown"},
         {"an error reply", "ACK [5@0] {plchangesposid} unknown command\n", "unknown command"},
     };
     for (const broken &c : cases) {
