@@ -6,14 +6,11 @@
 
 namespace melodeck {
 
-/* The names of MPDENTRY_TAGTYPES as the server sends them. */
-static const char *const TAGNAMES[MPDENTRY_TAGS] = {"Artist", "Title", "Album", "Comment", "Track", "Genre"};
-
 void mpddraftbegin(mpdentrydraft &draft)
 {
     draft.id = 0;
     draft.seconds = 0;
-    draft.millis = 0;
+    draft.duration[0] = '\0';
     for (int i = 0; i < MPDENTRY_TAGS; i++) draft.has[i] = false;
 }
 
@@ -30,37 +27,53 @@ void mpddraftfeed(mpdentrydraft &draft, const mpd_pair *pair)
 {
     const char *name = pair->name, *value = pair->value;
     if (!value[0]) return;
-    if (strcmp(name, "Id") == 0) {
-        draft.id = (unsigned)atoi(value);
+    /* by the first letter: most lines are none of these */
+    int tag = -1;
+    switch (name[0]) {
+    case 'I':
+        if (strcmp(name, "Id") == 0) draft.id = (unsigned)atoi(value);
         return;
-    }
-    if (strcmp(name, "Time") == 0) {
-        draft.seconds = (unsigned)atoi(value);
-        return;
-    }
-    if (strcmp(name, "duration") == 0) {
-        draft.millis = millisof(value);
-        return;
-    }
-    for (int i = 0; i < MPDENTRY_TAGS; i++) {
-        if (strcmp(name, TAGNAMES[i]) != 0) continue;
-        if (!draft.has[i]) {
-            /* one byte past the limit, so that mpdentrypack cuts it where
-               a character starts */
-            size_t n = strnlen(value, MPDENTRY_TAGMAX + 1);
-            memcpy(draft.tags[i], value, n);
-            draft.tags[i][n] = '\0';
-            draft.has[i] = true;
+    case 'T':
+        if (strcmp(name, "Time") == 0) {
+            draft.seconds = (unsigned)atoi(value);
+            return;
+        }
+        if (strcmp(name, "Title") == 0) tag = 1;
+        if (strcmp(name, "Track") == 0) tag = 4;
+        break;
+    case 'd':
+        if (strcmp(name, "duration") == 0) {
+            /* cut far past any duration mpd writes ("605.123") */
+            strncpy(draft.duration, value, sizeof draft.duration - 1);
+            draft.duration[sizeof draft.duration - 1] = '\0';
         }
         return;
+    case 'A':
+        if (strcmp(name, "Artist") == 0) tag = 0;
+        if (strcmp(name, "Album") == 0) tag = 2;
+        break;
+    case 'C':
+        if (strcmp(name, "Comment") == 0) tag = 3;
+        break;
+    case 'G':
+        if (strcmp(name, "Genre") == 0) tag = 5;
+        break;
     }
+    if (tag < 0 || draft.has[tag]) return;
+    /* one byte past the limit, so that mpdentrypack cuts it where a
+       character starts */
+    size_t n = strnlen(value, MPDENTRY_TAGMAX + 1);
+    memcpy(draft.tags[tag], value, n);
+    draft.tags[tag][n] = '\0';
+    draft.has[tag] = true;
 }
 
 mpdentry *mpddraftfinish(const mpdentrydraft &draft)
 {
     const char *tags[MPDENTRY_TAGS];
     for (int i = 0; i < MPDENTRY_TAGS; i++) tags[i] = draft.has[i] ? draft.tags[i] : 0;
-    unsigned duration = draft.seconds > 0 ? draft.seconds : (draft.millis + 500u) / 1000u;
+    unsigned duration = draft.seconds;
+    if (duration == 0 && draft.duration[0]) duration = (millisof(draft.duration) + 500u) / 1000u;
     return mpdentrypack(draft.id, duration, tags);
 }
 

@@ -18,7 +18,9 @@ namespace melodeck {
 struct mpdentrydraft {
     unsigned id;
     unsigned seconds;  /* "Time" */
-    unsigned millis;   /* "duration" */
+    /* "duration", converted only when "Time" gives no seconds: atof is the
+       dearest call of the whole listing */
+    char duration[32];
     bool has[MPDENTRY_TAGS];
     char tags[MPDENTRY_TAGS][MPDENTRY_TAGMAX + 2];
 };
