@@ -342,6 +342,18 @@ template <class measurefn> double inchild(measurefn measure)
     return perentry;
 }
 
+/* Bytes per entry the process grew by since before, once the plug-in has
+   the queue of the server's version swapped in; the plug-in ends. */
+double grownperentry(mpd_connection *c, melodeck::plugin *p, long before, unsigned entries)
+{
+    waitswapped(queueversion(c));
+    if (cachedlength() != (int)entries) fail("the plug-in's queue is short");
+    long after = vmrsskb();
+    p->deinit();
+    mpd_connection_free(c);
+    return (after - before) * 1024.0 / entries;
+}
+
 /* The plug-in connected to an empty queue, then another client fills it:
    the refreshes follow it with their change lists. */
 double memoryfilledwhileconnected(const mpdserver &server, unsigned entries)
@@ -351,12 +363,7 @@ double memoryfilledwhileconnected(const mpdserver &server, unsigned entries)
     melodeck::plugin *p = connectplugin(server);
     long before = vmrsskb();
     append(c, entries);
-    waitswapped(queueversion(c));
-    if (cachedlength() != (int)entries) fail("the plug-in's queue is short");
-    long after = vmrsskb();
-    p->deinit();
-    mpd_connection_free(c);
-    return (after - before) * 1024.0 / entries;
+    return grownperentry(c, p, before, entries);
 }
 
 /* The plug-in connects to the full queue: one full reload. */
@@ -369,12 +376,7 @@ double memoryloadedatconnect(const mpdserver &server, unsigned entries)
     long before = vmrsskb();
     std::string value = server.connectvalue();
     p->setparam("connect", value.c_str());
-    waitswapped(queueversion(c));
-    if (cachedlength() != (int)entries) fail("the plug-in's queue is short");
-    long after = vmrsskb();
-    p->deinit();
-    mpd_connection_free(c);
-    return (after - before) * 1024.0 / entries;
+    return grownperentry(c, p, before, entries);
 }
 
 /* What a whole library song object costs, as the queue held them before:

@@ -241,12 +241,7 @@ mpdreloadresult fetch(mpd_connection *conn, changebuild &b)
         mpdlistingresult listing = mpdrecvlisting(conn, want, *draft, got, n);
         for (int k = 0; k < got.length(); k++) b.fresh[(int)first + k] = got[k];
         while (!got.empty()) got.pop();
-        if (listing == LISTING_STOPPED)
-            result = RELOAD_STOPPED;
-        else if (listing == LISTING_FAILED)
-            result = mpdlistinggone(conn) ? RELOAD_SHORT : RELOAD_FAILED;
-        else if (n < want)
-            result = RELOAD_SHORT;
+        result = mpdreloadoutcome(conn, listing, n, want);
         i = j;
     }
     delete draft;

@@ -10,6 +10,13 @@ namespace melodeck {
 
 enum { QUEUE_RESERVE_MAX = 1 << 16 };
 
+mpdreloadresult mpdreloadoutcome(mpd_connection *conn, mpdlistingresult listing, unsigned got, unsigned want)
+{
+    if (listing == LISTING_STOPPED) return RELOAD_STOPPED;
+    if (listing == LISTING_FAILED) return mpdlistinggone(conn) ? RELOAD_SHORT : RELOAD_FAILED;
+    return got < want ? RELOAD_SHORT : RELOAD_DONE;
+}
+
 mpdreloadresult mpdqueuereload(mpd_connection *conn, unsigned length, vector<mpdentry *> &loaded)
 {
     /* Room for the whole queue at once; a length no real server reports
@@ -29,15 +36,7 @@ mpdreloadresult mpdqueuereload(mpd_connection *conn, unsigned length, vector<mpd
         }
         unsigned got;
         mpdlistingresult listing = mpdrecvlisting(conn, want, *draft, loaded, got);
-        /* Another client shortened the queue since the status: a listing
-           that starts past the new end is refused as a bad argument, one
-           that runs past it brings fewer songs.  Neither is a fault. */
-        if (listing == LISTING_STOPPED)
-            result = RELOAD_STOPPED;
-        else if (listing == LISTING_FAILED)
-            result = mpdlistinggone(conn) ? RELOAD_SHORT : RELOAD_FAILED;
-        else if (got < want)
-            result = RELOAD_SHORT;
+        result = mpdreloadoutcome(conn, listing, got, want);
     }
     delete draft;
     return result;

@@ -2,6 +2,7 @@
 #ifndef MELODECK_QUEUERELOAD_H
 #define MELODECK_QUEUERELOAD_H
 
+#include "recvlisting.h"
 #include "shell/queueentry.h"
 #include "shell/vector.h"
 
@@ -20,6 +21,13 @@ enum mpdreloadresult {
 /* Positions per range listing: a long queue costs a handful of round
    trips. */
 static const unsigned QUEUE_BATCH = 1000;
+
+/* What one listing that was to bring want songs and brought got means for
+   the reload.  Another client shortened the queue since the status: a
+   listing that starts past the new end is refused as a bad argument (one
+   for an id no longer there, as that), one that runs past it brings fewer
+   songs.  Neither is a fault: RELOAD_SHORT. */
+mpdreloadresult mpdreloadoutcome(mpd_connection *conn, mpdlistingresult listing, unsigned got, unsigned want);
 
 /* Fill loaded, which the caller owns and which starts empty, with the
    length entries of the server's queue in position order, fetched in
