@@ -257,16 +257,6 @@ void check(bool ok, mpd_connection *c, const char *what)
 void benchedits(const mpdserver &server, unsigned entries, int rounds)
 {
     mpd_connection *c = dial(server);
-    std::vector<double> reload, raw;
-    melodeck::cmdlock = SDL_CreateMutex();
-    melodeck::processcommands = true;
-    for (int r = 0; r < rounds; r++) {
-        reload.push_back(pluginreload(c, entries));
-        raw.push_back(rawranges(server, entries));
-    }
-    SDL_DestroyMutex(melodeck::cmdlock);
-    melodeck::cmdlock = 0;
-
     auto t0 = benchclock::now();
     melodeck::plugin *p = connectplugin(server);
     double atconnect = elapsedms(t0);
@@ -282,7 +272,9 @@ void benchedits(const mpdserver &server, unsigned entries, int rounds)
         {"the last entry moved to the front", [&] { check(mpd_run_move(c, entries - 1, 0), c, "move"); }, {}, {}},
         {"shuffle", [&] { check(mpd_run_shuffle(c), c, "shuffle"); }, {}, {}},
     };
-    std::vector<double> full;
+    /* interleaved, so that a slow moment of the machine touches all alike;
+       the direct reload looks at the run flag under the plug-in's cmdlock */
+    std::vector<double> full, reload, raw;
     for (int r = 0; r < rounds; r++) {
         for (edit &e : edits) {
             unsigned since;
@@ -290,6 +282,9 @@ void benchedits(const mpdserver &server, unsigned entries, int rounds)
             e.server.push_back(rawchanges(server, since, entries));
         }
         full.push_back(timefulledit(c, [&] { check(mpd_run_swap(c, 0, 1), c, "swap"); }));
+        settle();
+        reload.push_back(pluginreload(c, entries));
+        raw.push_back(rawranges(server, entries));
     }
     if (cachedlength() != (int)entries) fail("the plug-in's queue lost entries");
     p->deinit();
@@ -308,13 +303,15 @@ void benchedits(const mpdserver &server, unsigned entries, int rounds)
                raw.median);
     }
     spread a = spreadof(reload), b = spreadof(raw);
-    printf("\nFull reload of %u entries (%d rounds, interleaved)\n\n", entries, rounds);
-    printf("| Way | median ms | min ms | max ms |\n|---|---|---|---|\n");
-    printf("| plug-in reload (`mpdqueuereload`, ranges of %u) | %.1f | %.1f | %.1f |\n", melodeck::QUEUE_BATCH, a.median,
-           a.min, a.max);
-    printf("| server alone: the same ranges raw, read unparsed | %.1f | %.1f | %.1f |\n", b.median, b.min, b.max);
-    printf("| ratio plug-in / server (medians) | %.2f | | |\n", a.median / b.median);
-    printf("| first reload through the plug-in, from \"connect\" (once) | %.1f | | |\n", atconnect);
+    printf("\nFull reload of %u entries (%d rounds, interleaved with the edits)\n\n", entries, rounds);
+    printf("| Way | median ms | min ms | max ms | median / server alone |\n|---|---|---|---|---|\n");
+    printf("| the plug-in's refresh, cached version forgotten (the row above) | %.1f | %.1f | %.1f | %.2f |\n",
+           f.median, f.min, f.max, f.median / b.median);
+    printf("| `mpdqueuereload` called directly (ranges of %u) | %.1f | %.1f | %.1f | %.2f |\n", melodeck::QUEUE_BATCH,
+           a.median, a.min, a.max, a.median / b.median);
+    printf("| the first reload, from \"connect\" to the queue swapped in (once) | %.1f | | | %.2f |\n", atconnect,
+           atconnect / b.median);
+    printf("| server alone: the same ranges raw, read unparsed | %.1f | %.1f | %.1f | 1 |\n", b.median, b.min, b.max);
 }
 
 /* --- memory: one process per figure ------------------------------------ */

@@ -23,6 +23,17 @@ static unsigned millisof(const char *value)
     return ms >= 0 && ms < 4294967296.0 ? (unsigned)ms : 0;
 }
 
+/* atoi's value, as the library reads "Id" and "Time"; plain digits, all
+   that mpd sends, without the C library's general conversion, which costs
+   more than the rest of a line. */
+static unsigned numberof(const char *value)
+{
+    unsigned n = 0;
+    const char *p = value;
+    for (; *p >= '0' && *p <= '9' && p - value < 9; p++) n = n * 10 + (unsigned)(*p - '0');
+    return *p ? (unsigned)atoi(value) : n;
+}
+
 void mpddraftfeed(mpdentrydraft &draft, const mpd_pair *pair)
 {
     const char *name = pair->name, *value = pair->value;
@@ -31,11 +42,11 @@ void mpddraftfeed(mpdentrydraft &draft, const mpd_pair *pair)
     int tag = -1;
     switch (name[0]) {
     case 'I':
-        if (strcmp(name, "Id") == 0) draft.id = (unsigned)atoi(value);
+        if (strcmp(name, "Id") == 0) draft.id = numberof(value);
         return;
     case 'T':
         if (strcmp(name, "Time") == 0) {
-            draft.seconds = (unsigned)atoi(value);
+            draft.seconds = numberof(value);
             return;
         }
         if (strcmp(name, "Title") == 0) tag = 1;
