@@ -14,8 +14,9 @@ namespace {
 
 /* Positions per change list: a change of every entry of a long queue must
    not come as one answer, which would outgrow the server's output buffer
-   (8 MB by default, about 300,000 changes) and cost the connection. */
-enum { CHANGES_WINDOW = 1 << 16 };
+   (8 MB by default, about 300,000 changes) and cost the connection; at
+   25 bytes a change, a window is at most 3.3 MB. */
+enum { CHANGES_WINDOW = 1 << 17 };
 
 /* Changes between two pushed acknowledgements (recvlisting.h) and two
    looks at the run flag: a change costs a fraction of a microsecond, so

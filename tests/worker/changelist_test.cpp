@@ -205,3 +205,29 @@ TEST(changelist, aqueuechangedagainunderthereloadisnoerror)
         EXPECT_EQ(p.host.count(plugintext("disconnected from mpd")), 0);
     }
 }
+
+/* A long queue's changes come in windows of 131,072 positions, so that no
+   answer outgrows the server's output buffer; each window's answer names
+   positions of that window only. */
+TEST(changelist, longqueuesaskinwindows)
+{
+    {
+        SCOPED_TRACE("windows");
+        editedpeer p(140000);
+        ASSERT_TRUE(p.start());
+        ASSERT_TRUE(p.peer.waitreceived("plchangesposid \"1\" \"131072:140000\"", p.from));
+        std::vector<std::string> asked = requestssince(p.peer, p.from);
+        ASSERT_GE(asked.size(), 2u);
+        EXPECT_EQ(asked[0], "plchangesposid \"1\" \"0:131072\"");
+        EXPECT_EQ(asked[1], "plchangesposid \"1\" \"131072:140000\"");
+        EXPECT_EQ(p.host.count(plugintext("disconnected from mpd")), 0);
+    }
+    {
+        SCOPED_TRACE("a position of the next window");
+        editedpeer p(140000);
+        p.peer.answer("plchangesposid \"1\" \"0:131072\"", changes({{131072, 9}}));
+        ASSERT_TRUE(p.start());
+        EXPECT_TRUE(p.host.waitline(plugintext("disconnected from mpd")));
+        EXPECT_EQ(p.host.count(errorline(17, "unknown")), 1) << p.host.transcript();
+    }
+}
