@@ -23,10 +23,10 @@ enum mpdreloadresult {
 static const unsigned QUEUE_BATCH = 1000;
 
 /* What one listing that was to bring want songs and brought got means for
-   the reload.  Another client shortened the queue since the status: a
-   listing that starts past the new end is refused as a bad argument (one
-   for an id no longer there, as that), one that runs past it brings fewer
-   songs.  Neither is a fault: RELOAD_SHORT. */
+   the reload.  When another client shortened the queue since the status,
+   a listing that starts past the new end, or asks for an id no longer
+   there, is refused; one that runs past the end brings fewer songs.
+   Neither is a fault: RELOAD_SHORT. */
 mpdreloadresult mpdreloadoutcome(mpd_connection *conn, mpdlistingresult listing, unsigned got, unsigned want);
 
 /* Fill loaded, which the caller owns and which starts empty, with the
