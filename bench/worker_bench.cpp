@@ -91,7 +91,7 @@ void fillqueue(const mpdserver &server, int length = QUEUE_LENGTH)
 
 double timeplugin(mpd_connection *c, unsigned length)
 {
-    melodeck::vector<mpd_song *> loaded;
+    melodeck::vector<melodeck::mpdentry *> loaded;
     auto t0 = benchclock::now();
     melodeck::mpdreloadresult result = melodeck::mpdqueuereload(c, length, loaded);
     double ms = msince(t0);
@@ -99,7 +99,7 @@ double timeplugin(mpd_connection *c, unsigned length)
         fprintf(stderr, "worker_bench: reload failed\n");
         exit(1);
     }
-    melodeck::mpdfreesongs(loaded);
+    melodeck::mpdfreeentries(loaded);
     return ms;
 }
 

@@ -1,6 +1,7 @@
 #include "formatsong.h"
 
 #include "shell/decodeutf8.h"
+#include "shell/queueentry.h"
 #include "shell/state.h"
 #include "shell/stringformatter.h"
 
@@ -28,13 +29,24 @@ struct songwriter {
     void put(const char *text) { put(text, (int)strlen(text)); }
 };
 
+/* What is formatted: the library's song (the current one) or a queue
+   entry's record; exactly one is set. */
+struct songsource {
+    const mpd_song *song;
+    const mpdentry *entry;
+
+    const char *tag(mpd_tag_type type) const {
+        return song ? mpd_song_get_tag(song, type, 0) : mpdentrytag(*entry, type);
+    }
+};
+
 /* The converted first value of a tag, in a buffer the caller frees; null
    when the tag is absent, empty or converts to nothing. */
-char *converttag(const mpd_song *song, mpd_tag_type type, char *&tagbuf)
+char *converttag(const songsource &song, mpd_tag_type type, char *&tagbuf)
 {
     delete[] tagbuf;
     tagbuf = 0;
-    const char *value = mpd_song_get_tag(song, type, 0);
+    const char *value = song.tag(type);
     if (!value || !value[0]) return 0;
     size_t n = strlen(value);
     tagbuf = new char[n + 1];
@@ -57,14 +69,12 @@ void putnumber(songwriter &out, int n)
     out.put(text);
 }
 
-}
-
-char *mpdformatsong(mpd_song *song, char *buf, int size, const char *format)
+/* The expansion for a song of duration seconds; current says whether it is
+   the very object held as the current song. */
+char *formatsource(const songsource &song, int duration, bool current, char *buf, int size, const char *format)
 {
     if (size <= 0) return buf;
 
-    int duration = (int)mpd_song_get_duration(song);
-    bool current = song == connection.cursong && connection.status;
     int elapsed = current ? (int)mpd_status_get_elapsed_time(connection.status) : 0;
     /* 64-bit for the product: a long stream's elapsed time times 100 must
        not overflow before the division. */
@@ -130,6 +140,19 @@ char *mpdformatsong(mpd_song *song, char *buf, int size, const char *format)
     *out.pos = '\0';
     delete[] tagbuf;
     return buf;
+}
+
+}
+
+char *mpdformatsong(mpd_song *song, char *buf, int size, const char *format)
+{
+    bool current = song == connection.cursong && connection.status;
+    return formatsource({song, 0}, (int)mpd_song_get_duration(song), current, buf, size, format);
+}
+
+char *mpdformatentry(const mpdentry *entry, char *buf, int size, const char *format)
+{
+    return formatsource({0, entry}, (int)entry->duration, false, buf, size, format);
 }
 
 }

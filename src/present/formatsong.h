@@ -6,11 +6,19 @@ struct mpd_song;
 
 namespace melodeck {
 
+struct mpdentry;
+
 /* Expand format for song into buf (size bytes, always terminated when size
    is at least 1; the text is exactly the first size - 1 bytes of the full
-   expansion).  Reads connection: the caller holds connlock, and queuelock
-   too when song is a queue entry.  Returns buf. */
+   expansion).  Reads connection: the caller holds connlock.  A song that
+   is not the one held as the current song shows elapsed time and per cent
+   played as 0.  Returns buf. */
 char *mpdformatsong(mpd_song *song, char *buf, int size, const char *format);
+
+/* The same for an entry of the cached queue, which is never the current
+   song: elapsed time and per cent played show 0.  The caller holds connlock
+   and queuelock. */
+char *mpdformatentry(const mpdentry *entry, char *buf, int size, const char *format);
 
 }
 

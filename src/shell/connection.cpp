@@ -7,14 +7,9 @@ namespace melodeck {
 const char MPD_DEFAULTHOST[] = "127.0.0.1";
 const char MPD_DEFAULTCPFMT[] = "\fs\f3\fs\fb%s\fr\f0%A \f1- \f0%T \f1[%e/%t] %p%% \f9(%v%%)\fr";
 
-void mpdfreesongs(vector<mpd_song *> &songs)
-{
-    while (!songs.empty()) mpd_song_free(songs.pop());
-}
-
 void mpdqueueclear()
 {
-    mpdfreesongs(mpdqueue);
+    mpdfreeentries(mpdqueue);
 }
 
 mpdconnection::mpdconnection()

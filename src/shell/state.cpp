@@ -12,7 +12,7 @@ pluginhost *plughost = 0;
 SDL_Thread *processthread = 0;
 bool processcommands = true;
 
-vector<mpd_song *> mpdqueue;
+vector<mpdentry *> mpdqueue;
 mpdconnection connection;
 vector<mpdcommand *> mpdcommands;
 

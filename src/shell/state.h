@@ -4,6 +4,7 @@
 
 #include "hostapi.h"
 #include "mpdtypes.h"
+#include "queueentry.h"
 #include "vector.h"
 
 struct SDL_Thread;
@@ -13,16 +14,13 @@ namespace melodeck {
 extern pluginhost *plughost;
 extern SDL_Thread *processthread;
 extern bool processcommands;                 /* cmdlock */
-extern vector<mpd_song *> mpdqueue;          /* queuelock (readers also hold connlock) */
+extern vector<mpdentry *> mpdqueue;          /* queuelock (readers also hold connlock) */
 extern mpdconnection connection;             /* connlock */
 extern vector<mpdcommand *> mpdcommands;     /* cmdlock */
 
 extern const char PLUGIN_NAME[];
 
-/* Frees every song of songs, last first; the array keeps its room. */
-void mpdfreesongs(vector<mpd_song *> &songs);
-
-/* mpdfreesongs on the cached queue.  The caller holds whatever lock
+/* mpdfreeentries on the cached queue.  The caller holds whatever lock
    excludes the readers. */
 void mpdqueueclear();
 

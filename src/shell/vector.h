@@ -1,7 +1,8 @@
 /* melodeck: the engine's growable array.
  *
- * Used with pointer elements only: it owns its array of pointers, never the
- * objects they point to, so owners free those before the vector goes. */
+ * Used with pointers and plain records only (copied as bytes): it owns its
+ * array, never the objects that pointers in it point to, so owners free
+ * those before the vector goes. */
 #ifndef MELODECK_VECTOR_H
 #define MELODECK_VECTOR_H
 

@@ -3,6 +3,7 @@
 #include "present/queuesong.h"
 #include "shell/console.h"
 #include "shell/decodeutf8.h"
+#include "shell/queueentry.h"
 #include "shell/state.h"
 
 #include <mpd/client.h>
@@ -24,7 +25,7 @@ static const mpd_tag_type findtags[] = {MPD_TAG_ARTIST,  MPD_TAG_TITLE, MPD_TAG_
    game thread, which only reads, never waits on a search. */
 static const char *entrytag(int pos, mpd_tag_type type)
 {
-    return mpd_song_get_tag(mpdqueue[pos], type, 0);
+    return mpdentrytag(*mpdqueue[pos], type);
 }
 
 /* Lower case within ISO-8859-1: A-Z, and À-Þ but the multiplication sign. */

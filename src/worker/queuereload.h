@@ -2,10 +2,11 @@
 #ifndef MELODECK_QUEUERELOAD_H
 #define MELODECK_QUEUERELOAD_H
 
+#include "recvlisting.h"
+#include "shell/queueentry.h"
 #include "shell/vector.h"
 
 struct mpd_connection;
-struct mpd_song;
 
 namespace melodeck {
 
@@ -17,12 +18,23 @@ enum mpdreloadresult {
     RELOAD_FAILED,  /* broken connection, error reply or broken answer */
 };
 
+/* Positions per range listing: a long queue costs a handful of round
+   trips. */
+static const unsigned QUEUE_BATCH = 1000;
+
+/* What one listing that was to bring want songs and brought got means for
+   the reload.  When another client shortened the queue since the status,
+   a listing that starts past the new end, or asks for an id no longer
+   there, is refused; one that runs past the end brings fewer songs.
+   Neither is a fault: RELOAD_SHORT. */
+mpdreloadresult mpdreloadoutcome(mpd_connection *conn, mpdlistingresult listing, unsigned got, unsigned want);
+
 /* Fill loaded, which the caller owns and which starts empty, with the
    length entries of the server's queue in position order, fetched in
    ranges.  Takes no lock but cmdlock, for the run flag: the cached queue
    is not touched, so the game thread's queue reads never wait on it.
    Never keeps more than length entries. */
-mpdreloadresult mpdqueuereload(mpd_connection *conn, unsigned length, vector<mpd_song *> &loaded);
+mpdreloadresult mpdqueuereload(mpd_connection *conn, unsigned length, vector<mpdentry *> &loaded);
 
 }
 

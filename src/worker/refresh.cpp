@@ -1,13 +1,17 @@
 #include "refresh.h"
 
 #include "present/currentplaying.h"
-#include "queuereload.h"
+#include "queuechanges.h"
 #include "shell/locks.h"
 #include "shell/state.h"
 
 #include <mpd/client.h>
 
 namespace melodeck {
+
+/* The ids of the cached queue, position by position, for the next change
+   list: the processing thread's alone, replaced with the queue. */
+static vector<unsigned> cachedids;
 
 bool mpdrefresh(bool &announcesong)
 {
@@ -47,26 +51,42 @@ bool mpdrefresh(bool &announcesong)
         announcesong = false;
         return true;
     }
+    unsigned since = connection.queueversion;
     connection.queuebusy = true;
     connection.queueversion = version;
     droplock(connlock);
 
     /* Loaded aside and swapped in at once: the game thread's queue reads
        answer from the last complete queue meanwhile, never waiting on the
-       server. */
-    vector<mpd_song *> loaded;
-    mpdreloadresult reload = mpdqueuereload(conn, mpd_status_get_queue_length(status), loaded);
+       server.  A queue loaded before costs only what changed since; the
+       processing thread is the cached queue's only writer, so it reads it
+       here without queuelock. */
+    vector<mpdentry *> loaded;
+    vector<unsigned> loadedids;
+    mpdqueuereuse reuse = {0};
+    unsigned length = mpd_status_get_queue_length(status);
+    /* A disconnect empties the queue and forgets its version alike; the
+       ids are only used for the queue they were taken of. */
+    if (cachedids.length() != mpdqueue.length()) since = 0;
+    mpdreloadresult reload;
+    if (since == 0) {
+        reload = mpdqueuereload(conn, length, loaded);
+        mpdqueueids(loaded, loadedids);
+    } else {
+        reload = mpdqueuechanges(conn, since, length, mpdqueue, cachedids, loaded, loadedids, reuse);
+    }
 
     takelock(connlock);
     takelock(queuelock);
     mpdqueue.swap(loaded);
     connection.queuebusy = false;
-    /* What came of a queue that shrank under the reload is not the
-       version the status named: the next refresh loads it again. */
+    /* What came of a queue that changed again under the reload is not the
+       version the status named: the next refresh loads it whole again. */
     if (reload == RELOAD_SHORT) connection.queueversion = 0;
     droplock(queuelock);
     droplock(connlock);
-    mpdfreesongs(loaded);
+    mpdqueuefreeold(loaded, reuse);
+    cachedids.swap(loadedids);
 
     announcesong = false;
     return reload != RELOAD_FAILED;

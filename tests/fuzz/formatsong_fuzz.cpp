@@ -21,8 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     /* A guard byte behind the buffer must survive. */
     std::vector<char> buf(bufsize + 1, '\x55');
-    mpd_song *song = mode & 4 ? melodeck::mpdqueue[0] : melodeck::connection.cursong;
-    melodeck::mpdformatsong(song, buf.data(), bufsize, format.c_str());
+    if (mode & 4)
+        melodeck::mpdformatentry(melodeck::mpdqueue[0], buf.data(), bufsize, format.c_str());
+    else
+        melodeck::mpdformatsong(melodeck::connection.cursong, buf.data(), bufsize, format.c_str());
     if (buf[bufsize] != '\x55') abort();
     if (bufsize > 0 && memchr(buf.data(), '\0', bufsize) == 0) abort();
     return 0;

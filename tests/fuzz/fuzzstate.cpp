@@ -55,7 +55,11 @@ void fuzzsetup()
     fuzzhost.conprintsafe = fuzzprint;
     fuzzhost.setresult = fuzzresult;
     plughost = &fuzzhost;
-    for (int i = 0; i < 3; i++) mpdqueue.add(song("a.flac", "Bj\xc3\xb6rk", "J\xc3\xb3ga", "300"));
+    for (int i = 0; i < 3; i++) {
+        mpd_song *s = song("a.flac", "Bj\xc3\xb6rk", "J\xc3\xb3ga", "300");
+        mpdqueue.add(mpdentryfromsong(s));
+        mpd_song_free(s);
+    }
 }
 
 void fuzzplayer(bool connected, int playstate)

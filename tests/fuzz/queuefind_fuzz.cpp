@@ -5,6 +5,7 @@
    well formed; the search must not read past a tag. */
 #include "fuzzstate.h"
 
+#include "shell/queueentry.h"
 #include "shell/state.h"
 #include "worker/queueedit.h"
 
@@ -26,23 +27,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         start = end + 1;
     }
     static const char *const tags[] = {"Artist", "Title", "Album", "Comment", "Track", "Genre"};
-    melodeck::vector<mpd_song *> queue;
+    std::vector<mpd_song *> songs;
     mpd_song *song = 0;
-    for (size_t i = 1; i < lines.size() && queue.length() < 64; i++) {
+    for (size_t i = 1; i < lines.size() && songs.size() < 64; i++) {
         size_t t = (i - 1) % 6;
         if (t == 0) {
             mpd_pair file = {"file", "f.flac"};
             song = mpd_song_begin(&file);
-            queue.add(song);
+            songs.push_back(song);
         }
         /* A value is a C string to the library. */
         std::string value = lines[i].substr(0, lines[i].find('\0'));
         mpd_pair pair = {tags[t], value.c_str()};
         mpd_song_feed(song, &pair);
     }
+    melodeck::vector<melodeck::mpdentry *> queue;
+    for (mpd_song *s : songs) {
+        queue.add(melodeck::mpdentryfromsong(s));
+        mpd_song_free(s);
+    }
     melodeck::mpdqueue.swap(queue);
     melodeck::mpdqueuefind(lines[0].c_str());
     melodeck::mpdqueue.swap(queue);
-    melodeck::mpdfreesongs(queue);
+    melodeck::mpdfreeentries(queue);
     return 0;
 }

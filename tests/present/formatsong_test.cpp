@@ -117,7 +117,6 @@ TEST_P(formatsong, expands)
         setplayer(c.playstate, song, c.elapsed);
     } else {
         setplayer(c.playstate, makesong(c.song), c.elapsed);
-        addqueue(song);
     }
 
     /* Past the buffer's end lies a fence that must stay untouched. */
@@ -128,6 +127,21 @@ TEST_P(formatsong, expands)
     std::string text(result);
     EXPECT_EQ(showbytes(text), showbytes(c.expected));
     EXPECT_EQ(area.substr(c.size), std::string(16, '\x55'));
+
+    /* The cached queue keeps a record of its own: it shows what the same
+       song shows when it is not the current one, byte for byte. */
+    mpd_song *other = makesong(c.song);
+    std::string want(c.size + 16, '\x55');
+    mpdformatsong(other, &want[0], c.size, c.format.c_str());
+    addqueue(other);
+    std::string fromrecord(c.size + 16, '\x55');
+    EXPECT_EQ(mpdformatentry(mpdqueue[0], &fromrecord[0], c.size, c.format.c_str()), &fromrecord[0]);
+    EXPECT_EQ(showbytes(fromrecord.c_str()), showbytes(want.c_str())) << "as a queue record";
+    EXPECT_EQ(fromrecord.substr(c.size), std::string(16, '\x55'));
+    if (c.role == QUEUED) {
+        EXPECT_EQ(showbytes(fromrecord.c_str()), showbytes(c.expected));
+        mpd_song_free(song);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, formatsong, ::testing::ValuesIn(cases),

@@ -106,7 +106,8 @@ void presentstate::setplayer(int playstate, mpd_song *song, unsigned elapsed)
 
 void presentstate::addqueue(mpd_song *song)
 {
-    mpdqueue.add(song);
+    mpdqueue.add(mpdentryfromsong(song));
+    mpd_song_free(song);
 }
 
 std::string showbytes(const std::string &s)

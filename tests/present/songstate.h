@@ -48,7 +48,8 @@ protected:
        volume are 320 and 75.  Takes ownership of song (may be null). */
     void setplayer(int playstate, mpd_song *song, unsigned elapsed);
 
-    /* Appends a song to the cached play queue, which owns it from then on. */
+    /* Appends the record of a song to the cached play queue, as the
+       refresh keeps it; takes ownership of song. */
     void addqueue(mpd_song *song);
 };
 

@@ -294,6 +294,7 @@ void mpdserver::writeconfig()
       << "  name \"null\"\n"
       << "  mixer_type \"" << (options.mixer == MIXER_NONE ? "none" : "software") << "\"\n"
       << "}\n";
+    if (options.maxqueuelength > 0) c << "max_playlist_length \"" << options.maxqueuelength << "\"\n";
     if (options.password)
         c << "password \"" << PASSWORD << "@read,add,control,admin\"\n"
           << "default_permissions \"\"\n";

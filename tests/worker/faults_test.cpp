@@ -1,5 +1,6 @@
 /* Faults a real server does not produce on demand, and the exact protocol
    lines the actions send, against the scripted peer. */
+#include "peerreplies.h"
 #include "support/scriptedpeer.h"
 #include "support/sdlshim.h"
 #include "support/testhost.h"
@@ -9,63 +10,6 @@
 #include <algorithm>
 
 using namespace testsupport;
-
-namespace {
-
-/* count queue entries from position first, each of seconds s, as
-   "playlistinfo" lists them. */
-std::string songs(int first, int count, int seconds = 180)
-{
-    std::string out;
-    for (int i = first; i < first + count; i++) {
-        out += "file: song" + std::to_string(i) + ".flac\n";
-        out += "Last-Modified: 2026-01-02T03:04:05Z\n";
-        out += "Time: " + std::to_string(seconds) + "\n";
-        out += "duration: " + std::to_string(seconds) + ".000\n";
-        out += "Title: title " + std::to_string(i) + "\n";
-        out += "Pos: " + std::to_string(i) + "\n";
-        out += "Id: " + std::to_string(i + 1) + "\n";
-    }
-    return out;
-}
-
-/* A status of a queue of length entries at version version, playing
-   position pos of a song of seconds s when pos is not negative. */
-std::string status(int version, int length, int pos = -1, int seconds = 180)
-{
-    std::string f = "playlist: " + std::to_string(version) + "\nplaylistlength: " + std::to_string(length) + "\n";
-    if (pos >= 0)
-        f += "state: play\nsong: " + std::to_string(pos) + "\nsongid: " + std::to_string(pos + 1) +
-             "\ntime: 0:" + std::to_string(seconds) + "\nelapsed: 0.000\nduration: " + std::to_string(seconds) +
-             ".000\n";
-    return scriptedpeer::statusreply(f);
-}
-
-std::string errorline(int code, const std::string &text)
-{
-    return plugintext("mpd command error (cmd: " + std::to_string(code) + ") (" + text + ")");
-}
-
-/* Connect to the peer and wait for the first refresh of a status with
-   length songs (and the default volume, 50). */
-bool connectpeer(testhost &host, const scriptedpeer &peer, int length)
-{
-    return host.connect(peer.connectvalue()) && host.waitrefreshed(50, length);
-}
-
-/* The lines received from index from on that are not the polling nor the
-   idle mode around it. */
-std::vector<std::string> commandssince(const scriptedpeer &peer, size_t from)
-{
-    std::vector<std::string> all = peer.received(), out;
-    for (size_t i = from; i < all.size(); i++)
-        if (all[i] != "status" && all[i] != "currentsong" && all[i].rfind("playlistinfo", 0) != 0 &&
-            all[i].rfind("idle", 0) != 0 && all[i] != "noidle")
-            out.push_back(all[i]);
-    return out;
-}
-
-}
 
 /* Each request as libmpdclient puts it on the wire.  The peer plays song
    position 2 of 180 s, so the seeks land in it; a marker command after

@@ -115,8 +115,9 @@ TEST_F(queuefind, inthetextasitconverts)
     add({{"Artist", "\xCE\x9C\xCF\x80"}, {"Title", "x"}});
     EXPECT_EQ(positions("ab"), std::vector<int>{0});
     EXPECT_EQ(positions("\xE2\x82\xAC"), std::vector<int>{-1});
-    /* A long comment, the text at its very end. */
-    add({{"Comment", std::string(20000, 'c') + "needle"}});
+    /* A long comment (as long as an entry keeps), the text at its very
+       end. */
+    add({{"Comment", std::string(8000, 'c') + "needle"}});
     EXPECT_EQ(positions("NEEDLE"), std::vector<int>{2});
     EXPECT_EQ(positions(std::string(300, 'c')), std::vector<int>{2});
 }
@@ -130,7 +131,7 @@ TEST_F(queuefind, thefirsttenandthecountoftherest)
         EXPECT_EQ(even[i], std::to_string(2 * i) + ": \f7unknown album: \f7unknown artist | even \f9[0:00]\fr");
     EXPECT_EQ(even[10], "and 3 more");
     /* Ten exactly: no count after them. */
-    for (int i = 0; i < 5; i++) mpd_song_free(mpdqueue.pop());
+    for (int i = 0; i < 5; i++) mpdentryfree(mpdqueue.pop());
     std::vector<std::string> ten = find("EVEN");
     ASSERT_EQ(ten.size(), 10u);
     EXPECT_EQ(ten.back().substr(0, 4), "18: ");

@@ -1,0 +1,437 @@
+/* A queue of 100,000 entries: what an edit of another client costs the
+ * worker, beside a full reload, and what a cached entry costs in memory.
+ * A plain program printing tables; every figure comes from the same run
+ * and the same server.
+ *
+ *   queuechanges_bench [--entries N] [--rounds N]
+ */
+#include "hostapi.h"
+#include "shell/locks.h"
+#include "shell/state.h"
+#include "support/mpdserver.h"
+#include "worker/queuereload.h"
+
+#include <mpd/client.h>
+
+#include <SDL/SDL.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+using testsupport::mpdserver;
+using testsupport::mpdserveroptions;
+
+namespace {
+
+typedef std::chrono::steady_clock benchclock;
+
+double elapsedms(benchclock::time_point t0)
+{
+    return std::chrono::duration<double, std::milli>(benchclock::now() - t0).count();
+}
+
+struct spread {
+    double median, min, max;
+};
+
+spread spreadof(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return {v[v.size() / 2], v.front(), v.back()};
+}
+
+[[noreturn]] void fail(const char *what, mpd_connection *c = nullptr)
+{
+    fprintf(stderr, "queuechanges_bench: %s%s%s\n", what, c ? ": " : "", c ? mpd_connection_get_error_message(c) : "");
+    exit(1);
+}
+
+mpd_connection *dial(const mpdserver &server)
+{
+    mpd_connection *c = mpd_connection_new("127.0.0.1", server.port(), 30000);
+    if (!c || mpd_connection_get_error(c) != MPD_ERROR_SUCCESS) fail("no connection to mpd");
+    return c;
+}
+
+/* count entries appended, the five test songs over and over, in command
+   lists small enough for the server's limit on one. */
+void append(mpd_connection *c, int count)
+{
+    std::vector<std::string> songs = mpdserveroptions::testsongs();
+    for (int done = 0; done < count;) {
+        mpd_command_list_begin(c, false);
+        for (int i = 0; i < 5000 && done < count; i++, done++) mpd_send_add(c, songs[done % songs.size()].c_str());
+        mpd_command_list_end(c);
+        if (!mpd_response_finish(c)) fail("filling the queue", c);
+    }
+}
+
+unsigned queueversion(mpd_connection *c)
+{
+    mpd_status *s = mpd_run_status(c);
+    if (!s) fail("status", c);
+    unsigned v = mpd_status_get_queue_version(s);
+    mpd_status_free(s);
+    return v;
+}
+
+long vmrsskb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.compare(0, 6, "VmRSS:") == 0) return atol(line.c_str() + 6);
+    return -1;
+}
+
+/* --- the full reload: the plug-in's against the server's raw send ------ */
+
+/* A plain socket to the server, greeted: requests read to their closing OK
+   without parsing, the server's side alone. */
+struct rawsession {
+    int s;
+    std::vector<char> buf;
+
+    explicit rawsession(const mpdserver &server) : s(socket(AF_INET, SOCK_STREAM, 0)), buf(1 << 16) {
+        struct sockaddr_in a;
+        memset(&a, 0, sizeof a);
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(server.port());
+        if (connect(s, (struct sockaddr *)&a, sizeof a) != 0) fail("raw connect");
+        readto("\n");
+    }
+    ~rawsession() { close(s); }
+
+    /* Reads until what came ends with end, or is end. */
+    void readto(const std::string &end) {
+        std::string tail;
+        for (;;) {
+            ssize_t n = recv(s, buf.data(), buf.size(), 0);
+            if (n <= 0) fail("raw answer");
+            /* the acknowledgements the plug-in pushes out, pushed here too */
+            int on = 1;
+            setsockopt(s, IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
+            tail.append(buf.data(), n);
+            if (tail.compare(0, 4, "ACK ") == 0) fail(tail.c_str());
+            if (tail.size() > end.size()) tail.erase(0, tail.size() - end.size());
+            if (tail == end || tail == end.substr(1)) return;
+        }
+    }
+    void ask(const std::string &request) {
+        std::string line = request + "\n";
+        send(s, line.data(), line.size(), MSG_NOSIGNAL);
+        readto("\nOK\n");
+    }
+};
+
+/* The same range listings as the reload. */
+double rawranges(const mpdserver &server, unsigned length)
+{
+    rawsession raw(server);
+    auto t0 = benchclock::now();
+    for (unsigned start = 0; start < length; start += melodeck::QUEUE_BATCH)
+        raw.ask("playlistinfo " + std::to_string(start) + ":" +
+                std::to_string(std::min(length, start + melodeck::QUEUE_BATCH)));
+    return elapsedms(t0);
+}
+
+/* The change list since version of the whole queue. */
+double rawchanges(const mpdserver &server, unsigned since, unsigned length)
+{
+    rawsession raw(server);
+    auto t0 = benchclock::now();
+    raw.ask("plchangesposid " + std::to_string(since) + " 0:" + std::to_string(length));
+    return elapsedms(t0);
+}
+
+double pluginreload(mpd_connection *c, unsigned length)
+{
+    melodeck::vector<melodeck::mpdentry *> loaded;
+    auto t0 = benchclock::now();
+    melodeck::mpdreloadresult result = melodeck::mpdqueuereload(c, length, loaded);
+    double ms = elapsedms(t0);
+    if (result != melodeck::RELOAD_DONE || loaded.length() != (int)length) fail("reload failed");
+    melodeck::mpdfreeentries(loaded);
+    return ms;
+}
+
+/* --- the plug-in through its descriptor -------------------------------- */
+
+void quiet(int, const char *, ...) {}
+void noresult(const char *) {}
+melodeck::pluginhost host = {nullptr, quiet, quiet, {}, noresult};
+
+/* Whether the plug-in has swapped in the queue of version (0: any, once a
+   first refresh is done). */
+bool swappedin(unsigned version)
+{
+    melodeck::takelock(melodeck::connlock);
+    bool done = melodeck::connection.status && !melodeck::connection.queuebusy &&
+                (version ? melodeck::connection.queueversion == version : melodeck::connection.queueversion != 0);
+    melodeck::droplock(melodeck::connlock);
+    return done;
+}
+
+void waitswapped(unsigned version)
+{
+    auto t0 = benchclock::now();
+    while (!swappedin(version)) {
+        if (elapsedms(t0) > 60000) fail("the plug-in did not swap the queue in");
+        std::this_thread::sleep_for(std::chrono::microseconds(20));
+    }
+}
+
+int cachedlength()
+{
+    melodeck::takelock(melodeck::connlock);
+    melodeck::takelock(melodeck::queuelock);
+    int n = melodeck::mpdqueue.length();
+    melodeck::droplock(melodeck::queuelock);
+    melodeck::droplock(melodeck::connlock);
+    return n;
+}
+
+melodeck::plugin *connectplugin(const mpdserver &server)
+{
+    melodeck::plugin *p = init(&host);
+    std::string value = server.connectvalue();
+    p->setparam("connect", value.c_str());
+    waitswapped(0);
+    return p;
+}
+
+/* A player's edits come apart: the worker is back in its idle wait, done
+   with the last one, before the next. */
+void settle()
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+}
+
+/* From the edit returning to the queue of its version swapped in; the
+   version before the edit in since. */
+template <class editfn> double timeedit(mpd_connection *c, editfn edit, unsigned &since)
+{
+    settle();
+    since = queueversion(c);
+    edit();
+    auto t0 = benchclock::now();
+    waitswapped(queueversion(c));
+    return elapsedms(t0);
+}
+
+/* The same for an edit after which the plug-in must list the queue whole:
+   its cached version is forgotten under connlock in the same step, so the
+   refresh that the edit sets off finds none. */
+template <class editfn> double timefulledit(mpd_connection *c, editfn edit)
+{
+    settle();
+    melodeck::takelock(melodeck::connlock);
+    edit();
+    auto t0 = benchclock::now();
+    melodeck::connection.queueversion = 0;
+    melodeck::droplock(melodeck::connlock);
+    waitswapped(queueversion(c));
+    return elapsedms(t0);
+}
+
+void check(bool ok, mpd_connection *c, const char *what)
+{
+    if (!ok) fail(what, c);
+}
+
+void benchedits(const mpdserver &server, unsigned entries, int rounds)
+{
+    mpd_connection *c = dial(server);
+    auto t0 = benchclock::now();
+    melodeck::plugin *p = connectplugin(server);
+    double atconnect = elapsedms(t0);
+    if (cachedlength() != (int)entries) fail("the plug-in's queue is short");
+
+    struct edit {
+        const char *name;
+        std::function<void()> run;
+        std::vector<double> plugin, server;
+    } edits[] = {
+        {"one song appended", [&] { check(mpd_run_add(c, "03-third.flac"), c, "add"); }, {}, {}},
+        {"the first entry deleted", [&] { check(mpd_run_delete(c, 0), c, "delete"); }, {}, {}},
+        {"the last entry moved to the front", [&] { check(mpd_run_move(c, entries - 1, 0), c, "move"); }, {}, {}},
+        {"shuffle", [&] { check(mpd_run_shuffle(c), c, "shuffle"); }, {}, {}},
+    };
+    /* interleaved, so that a slow moment of the machine touches all alike;
+       the direct reload looks at the run flag under the plug-in's cmdlock */
+    std::vector<double> full, reload, raw;
+    for (int r = 0; r < rounds; r++) {
+        for (edit &e : edits) {
+            unsigned since;
+            e.plugin.push_back(timeedit(c, e.run, since));
+            e.server.push_back(rawchanges(server, since, entries));
+        }
+        full.push_back(timefulledit(c, [&] { check(mpd_run_swap(c, 0, 1), c, "swap"); }));
+        settle();
+        reload.push_back(pluginreload(c, entries));
+        raw.push_back(rawranges(server, entries));
+    }
+    if (cachedlength() != (int)entries) fail("the plug-in's queue lost entries");
+    p->deinit();
+    mpd_connection_free(c);
+
+    spread f = spreadof(full);
+    printf("\nQueue of %u entries: another client's edit, from its return to the new queue swapped in (%d rounds)\n\n",
+           entries, rounds);
+    printf("| Edit | median ms | min ms | max ms | median / full reload | server alone: its change list raw, median ms |\n"
+           "|---|---|---|---|---|---|\n");
+    printf("| full reload (cached version forgotten), a swap of two | %.2f | %.2f | %.2f | 1 | |\n", f.median, f.min,
+           f.max);
+    for (const edit &e : edits) {
+        spread s = spreadof(e.plugin), raw = spreadof(e.server);
+        printf("| %s | %.2f | %.2f | %.2f | %.4f | %.2f |\n", e.name, s.median, s.min, s.max, s.median / f.median,
+               raw.median);
+    }
+    spread a = spreadof(reload), b = spreadof(raw);
+    printf("\nFull reload of %u entries (%d rounds, interleaved with the edits)\n\n", entries, rounds);
+    printf("| Way | median ms | min ms | max ms | median / server alone |\n|---|---|---|---|---|\n");
+    printf("| the plug-in's refresh, cached version forgotten (the row above) | %.1f | %.1f | %.1f | %.2f |\n",
+           f.median, f.min, f.max, f.median / b.median);
+    printf("| `mpdqueuereload` called directly (ranges of %u) | %.1f | %.1f | %.1f | %.2f |\n", melodeck::QUEUE_BATCH,
+           a.median, a.min, a.max, a.median / b.median);
+    printf("| the first reload, from \"connect\" to the queue swapped in (once) | %.1f | | | %.2f |\n", atconnect,
+           atconnect / b.median);
+    printf("| server alone: the same ranges raw, read unparsed | %.1f | %.1f | %.1f | 1 |\n", b.median, b.min, b.max);
+}
+
+/* --- memory: one process per figure ------------------------------------ */
+
+/* Runs measure in a child process of its own, so that no heap of an earlier
+   part counts; its answer in bytes per entry. */
+template <class measurefn> double inchild(measurefn measure)
+{
+    int fds[2];
+    if (pipe(fds) != 0) fail("pipe");
+    fflush(stdout);
+    pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        double perentry = measure();
+        if (write(fds[1], &perentry, sizeof perentry) != sizeof perentry) _exit(1);
+        _exit(0);
+    }
+    close(fds[1]);
+    double perentry = -1;
+    if (read(fds[0], &perentry, sizeof perentry) != sizeof perentry) fail("the measuring child failed");
+    close(fds[0]);
+    int st;
+    waitpid(child, &st, 0);
+    return perentry;
+}
+
+/* Bytes per entry the process grew by since before, once the plug-in has
+   the queue of the server's version swapped in; the plug-in ends. */
+double grownperentry(mpd_connection *c, melodeck::plugin *p, long before, unsigned entries)
+{
+    waitswapped(queueversion(c));
+    if (cachedlength() != (int)entries) fail("the plug-in's queue is short");
+    long after = vmrsskb();
+    p->deinit();
+    mpd_connection_free(c);
+    return (after - before) * 1024.0 / entries;
+}
+
+/* The plug-in connected to an empty queue, then another client fills it:
+   the refreshes follow it with their change lists. */
+double memoryfilledwhileconnected(const mpdserver &server, unsigned entries)
+{
+    mpd_connection *c = dial(server);
+    check(mpd_run_clear(c), c, "clear");
+    melodeck::plugin *p = connectplugin(server);
+    long before = vmrsskb();
+    append(c, entries);
+    return grownperentry(c, p, before, entries);
+}
+
+/* The plug-in connects to the full queue: one full reload. */
+double memoryloadedatconnect(const mpdserver &server, unsigned entries)
+{
+    mpd_connection *c = dial(server);
+    check(mpd_run_clear(c), c, "clear");
+    append(c, entries);
+    melodeck::plugin *p = init(&host);
+    long before = vmrsskb();
+    std::string value = server.connectvalue();
+    p->setparam("connect", value.c_str());
+    return grownperentry(c, p, before, entries);
+}
+
+/* What a whole library song object costs, as the queue held them before:
+   the same ranges received with mpd_recv_song. */
+double memorylibrarysongs(const mpdserver &server, unsigned entries)
+{
+    mpd_connection *c = dial(server);
+    check(mpd_run_clear(c), c, "clear");
+    append(c, entries);
+    std::vector<mpd_song *> songs;
+    songs.reserve(entries);
+    long before = vmrsskb();
+    for (unsigned start = 0; start < entries; start += melodeck::QUEUE_BATCH) {
+        mpd_send_list_queue_range_meta(c, start, std::min(entries, start + melodeck::QUEUE_BATCH));
+        while (mpd_song *s = mpd_recv_song(c)) songs.push_back(s);
+        if (!mpd_response_finish(c)) fail("listing", c);
+    }
+    long after = vmrsskb();
+    if (songs.size() != entries) fail("short listing");
+    for (mpd_song *s : songs) mpd_song_free(s);
+    mpd_connection_free(c);
+    return (after - before) * 1024.0 / entries;
+}
+
+void benchmemory(const mpdserver &server, unsigned entries)
+{
+    double filled = inchild([&] { return memoryfilledwhileconnected(server, entries); });
+    double atconnect = inchild([&] { return memoryloadedatconnect(server, entries); });
+    double library = inchild([&] { return memorylibrarysongs(server, entries); });
+    printf("\nResident memory per cached entry, %u entries (VmRSS growth from the empty to the full queue / entries; "
+           "%zu-bit build)\n\n",
+           entries, sizeof(void *) * 8);
+    printf("| Queue | bytes per entry |\n|---|---|\n");
+    printf("| filled by another client while connected (change lists) | %.0f |\n", filled);
+    printf("| loaded whole at connect | %.0f |\n", atconnect);
+    printf("| beside it: the same songs as library song objects (`mpd_recv_song`, the queue's entries before) | %.0f |\n",
+           library);
+}
+
+}
+
+int main(int argc, char **argv)
+{
+    unsigned entries = 100000;
+    int rounds = 10;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (strcmp(argv[i], "--entries") == 0) entries = (unsigned)atoi(argv[i + 1]);
+        if (strcmp(argv[i], "--rounds") == 0) rounds = atoi(argv[i + 1]);
+    }
+    mpdserveroptions o;
+    o.queue.clear();
+    o.maxqueuelength = (int)entries * 2;
+    mpdserver server(o);
+    benchmemory(server, entries);
+    mpd_connection *c = dial(server);
+    check(mpd_run_clear(c), c, "clear");
+    append(c, entries);
+    mpd_connection_free(c);
+    benchedits(server, entries, rounds);
+    return 0;
+}

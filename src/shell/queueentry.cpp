@@ -1,0 +1,75 @@
+#include "queueentry.h"
+
+#include <mpd/client.h>
+#include <stddef.h>
+#include <string.h>
+
+namespace melodeck {
+
+const mpd_tag_type MPDENTRY_TAGTYPES[MPDENTRY_TAGS] = {
+    MPD_TAG_ARTIST, MPD_TAG_TITLE, MPD_TAG_ALBUM, MPD_TAG_COMMENT, MPD_TAG_TRACK, MPD_TAG_GENRE,
+};
+
+/* Bytes of value kept: all of it up to the limit, else cut where no UTF-8
+   sequence is split. */
+static size_t keptlength(const char *value)
+{
+    size_t n = strnlen(value, MPDENTRY_TAGMAX + 1);
+    if (n <= MPDENTRY_TAGMAX) return n;
+    n = MPDENTRY_TAGMAX;
+    while (n > 0 && ((unsigned char)value[n] & 0xC0) == 0x80) n--;
+    return n;
+}
+
+mpdentry *mpdentrypack(unsigned id, unsigned duration, const char *const tags[MPDENTRY_TAGS])
+{
+    size_t lengths[MPDENTRY_TAGS];
+    size_t textsize = 1;
+    for (int i = 0; i < MPDENTRY_TAGS; i++) {
+        lengths[i] = tags[i] ? keptlength(tags[i]) : 0;
+        if (lengths[i]) textsize += lengths[i] + 1;
+    }
+    char *block = new char[offsetof(mpdentry, text) + textsize];
+    mpdentry *entry = (mpdentry *)block;
+    entry->id = id;
+    entry->duration = duration;
+    entry->text[0] = '\0';
+    size_t at = 1;
+    for (int i = 0; i < MPDENTRY_TAGS; i++) {
+        if (!lengths[i]) {
+            entry->tagat[i] = 0;
+            continue;
+        }
+        entry->tagat[i] = (unsigned short)at;
+        memcpy(entry->text + at, tags[i], lengths[i]);
+        entry->text[at + lengths[i]] = '\0';
+        at += lengths[i] + 1;
+    }
+    return entry;
+}
+
+mpdentry *mpdentryfromsong(const mpd_song *song)
+{
+    const char *tags[MPDENTRY_TAGS];
+    for (int i = 0; i < MPDENTRY_TAGS; i++) tags[i] = mpd_song_get_tag(song, MPDENTRY_TAGTYPES[i], 0);
+    return mpdentrypack(mpd_song_get_id(song), mpd_song_get_duration(song), tags);
+}
+
+void mpdentryfree(mpdentry *entry)
+{
+    delete[](char *) entry;
+}
+
+const char *mpdentrytag(const mpdentry &entry, mpd_tag_type tag)
+{
+    for (int i = 0; i < MPDENTRY_TAGS; i++)
+        if (MPDENTRY_TAGTYPES[i] == tag) return entry.tagat[i] ? entry.text + entry.tagat[i] : 0;
+    return 0;
+}
+
+void mpdfreeentries(vector<mpdentry *> &entries)
+{
+    while (!entries.empty()) mpdentryfree(entries.pop());
+}
+
+}

@@ -1,0 +1,91 @@
+#include "entrydraft.h"
+
+#include <mpd/client.h>
+#include <stdlib.h>
+#include <string.h>
+
+namespace melodeck {
+
+void mpddraftbegin(mpdentrydraft &draft)
+{
+    draft.id = 0;
+    draft.seconds = 0;
+    draft.duration[0] = '\0';
+    for (int i = 0; i < MPDENTRY_TAGS; i++) draft.has[i] = false;
+}
+
+/* Milliseconds of a "duration" value, as the library computes them (1000
+   times atof); a value outside what an unsigned holds counts as none
+   instead of the undefined conversion. */
+static unsigned millisof(const char *value)
+{
+    double ms = 1000 * atof(value);
+    return ms >= 0 && ms < 4294967296.0 ? (unsigned)ms : 0;
+}
+
+/* atoi's value, as the library reads "Id" and "Time"; plain digits, all
+   that mpd sends, without the C library's general conversion, which costs
+   more than the rest of a line. */
+static unsigned numberof(const char *value)
+{
+    unsigned n = 0;
+    const char *p = value;
+    for (; *p >= '0' && *p <= '9' && p - value < 9; p++) n = n * 10 + (unsigned)(*p - '0');
+    return *p ? (unsigned)atoi(value) : n;
+}
+
+void mpddraftfeed(mpdentrydraft &draft, const mpd_pair *pair)
+{
+    const char *name = pair->name, *value = pair->value;
+    if (!value[0]) return;
+    /* by the first letter: most lines are none of these */
+    int tag = -1;
+    switch (name[0]) {
+    case 'I':
+        if (strcmp(name, "Id") == 0) draft.id = numberof(value);
+        return;
+    case 'T':
+        if (strcmp(name, "Time") == 0) {
+            draft.seconds = numberof(value);
+            return;
+        }
+        if (strcmp(name, "Title") == 0) tag = 1;
+        if (strcmp(name, "Track") == 0) tag = 4;
+        break;
+    case 'd':
+        if (strcmp(name, "duration") == 0) {
+            /* cut far past any duration mpd writes ("605.123") */
+            strncpy(draft.duration, value, sizeof draft.duration - 1);
+            draft.duration[sizeof draft.duration - 1] = '\0';
+        }
+        return;
+    case 'A':
+        if (strcmp(name, "Artist") == 0) tag = 0;
+        if (strcmp(name, "Album") == 0) tag = 2;
+        break;
+    case 'C':
+        if (strcmp(name, "Comment") == 0) tag = 3;
+        break;
+    case 'G':
+        if (strcmp(name, "Genre") == 0) tag = 5;
+        break;
+    }
+    if (tag < 0 || draft.has[tag]) return;
+    /* one byte past the limit, so that mpdentrypack cuts it where a
+       character starts */
+    size_t n = strnlen(value, MPDENTRY_TAGMAX + 1);
+    memcpy(draft.tags[tag], value, n);
+    draft.tags[tag][n] = '\0';
+    draft.has[tag] = true;
+}
+
+mpdentry *mpddraftfinish(const mpdentrydraft &draft)
+{
+    const char *tags[MPDENTRY_TAGS];
+    for (int i = 0; i < MPDENTRY_TAGS; i++) tags[i] = draft.has[i] ? draft.tags[i] : 0;
+    unsigned duration = draft.seconds;
+    if (duration == 0 && draft.duration[0]) duration = (millisof(draft.duration) + 500u) / 1000u;
+    return mpdentrypack(draft.id, duration, tags);
+}
+
+}

@@ -1,0 +1,35 @@
+/* melodeck: the positions of the cached queue by song id (processing
+   thread) */
+#ifndef MELODECK_IDINDEX_H
+#define MELODECK_IDINDEX_H
+
+namespace melodeck {
+
+/* mpd numbers its songs from 0 up and hands out the lowest free id, so the
+   ids of a queue are dense: a table indexed by the id itself, of position
+   + 1 (0 for none).  Ids spread wider than that (only a broken server's)
+   go into an open-addressing table of id and position + 1, at most half
+   full. */
+struct mpdidindex {
+    struct slot {
+        unsigned id;
+        unsigned at;
+    };
+    unsigned *byid; /* dense: byid[id], for ids up to maxid */
+    unsigned maxid;
+    slot *slots; /* otherwise */
+    unsigned mask;
+};
+
+/* The index of the count ids at positions 0 to count - 1; of an id held
+   twice (only a broken server sends that), the first position. */
+void mpdidindexbuild(mpdidindex &index, const unsigned *ids, int count);
+
+/* The position of id, -1 when no entry has it. */
+int mpdidindexfind(const mpdidindex &index, unsigned id);
+
+void mpdidindexfree(mpdidindex &index);
+
+}
+
+#endif

@@ -1,0 +1,50 @@
+/* melodeck: bringing the cached play queue up to date from the server's
+   list of changes (processing thread) */
+#ifndef MELODECK_QUEUECHANGES_H
+#define MELODECK_QUEUECHANGES_H
+
+#include "queuereload.h"
+
+namespace melodeck {
+
+/* What the new queue takes over from the cached one: one byte per cached
+   entry, set when the new queue holds that very record. */
+struct mpdqueuereuse {
+    unsigned char *kept; /* null: nothing is kept */
+};
+
+/* Fill loaded, which the caller owns and which starts empty, with the
+   length entries of the server's queue, and loadedids with their ids, from
+   cached (the entries of queue version since, not 0; cachedids their ids,
+   kept apart so that comparing them never reaches into records strewn
+   over the heap) and what the server lists as changed since then
+   ("plchangesposid"): an entry whose id the cache holds at another
+   position is taken over as it is; one reported at its own position (new
+   tags, a priority) and one the cache does not hold are fetched, one by id
+   or runs of positions by range.
+
+   cached is only read, and may be the cached queue itself, read without
+   queuelock: the processing thread is its only writer.  Records taken over
+   are then held by both until the caller swaps; reuse says which, for
+   mpdqueuefreeold.
+
+   A change list that names a position at or past length, or positions out
+   of order, or more changes than length, is a broken answer
+   (RELOAD_FAILED).  A position that nothing fills (neither the change list
+   nor the cache) or a song gone before it was fetched means the queue
+   changed again under the refresh: the entries before it, RELOAD_SHORT.
+   Never keeps more than length entries. */
+mpdreloadresult mpdqueuechanges(mpd_connection *conn, unsigned since, unsigned length,
+                                const vector<mpdentry *> &cached, const vector<unsigned> &cachedids,
+                                vector<mpdentry *> &loaded, vector<unsigned> &loadedids, mpdqueuereuse &reuse);
+
+/* The ids of entries, in their order, into ids (emptied first). */
+void mpdqueueids(const vector<mpdentry *> &entries, vector<unsigned> &ids);
+
+/* After the swap, old holds the entries that were cached: frees those that
+   the new queue did not take over, and the marks. */
+void mpdqueuefreeold(vector<mpdentry *> &old, mpdqueuereuse &reuse);
+
+}
+
+#endif

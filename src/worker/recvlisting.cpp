@@ -1,0 +1,69 @@
+#include "recvlisting.h"
+
+#include "commandqueue.h"
+#include "entrydraft.h"
+
+#include <mpd/client.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <string.h>
+#include <sys/socket.h>
+
+namespace melodeck {
+
+/* Songs between two pushed acknowledgements. */
+enum { ACK_SONGS = 64 };
+
+void mpdpushack(mpd_connection *conn)
+{
+#ifdef TCP_QUICKACK
+    int on = 1;
+    setsockopt(mpd_connection_get_fd(conn), IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
+#endif
+}
+
+mpdlistingresult mpdrecvlisting(mpd_connection *conn, unsigned want, mpdentrydraft &draft,
+                                vector<mpdentry *> &loaded, unsigned &got)
+{
+    got = 0;
+    bool insong = false;
+    mpdlistingresult result = LISTING_DONE;
+    while (mpd_pair *pair = mpd_recv_pair(conn)) {
+        if (strcmp(pair->name, "file") == 0) {
+            if (insong) {
+                loaded.add(mpddraftfinish(draft));
+                got++;
+                insong = false;
+            }
+            if (mpdstopping())
+                result = LISTING_STOPPED;
+            else if (got >= want)
+                result = LISTING_FAILED;
+            else {
+                if (got % ACK_SONGS == 0) mpdpushack(conn);
+                mpddraftbegin(draft);
+                insong = true;
+            }
+        } else if (insong) {
+            mpddraftfeed(draft, pair);
+        }
+        mpd_return_pair(conn, pair);
+        if (result != LISTING_DONE) return result;
+    }
+    /* A reply cut off leaves its last song incomplete: not kept. */
+    if (mpd_connection_get_error(conn) != MPD_ERROR_SUCCESS) return LISTING_FAILED;
+    if (insong) {
+        loaded.add(mpddraftfinish(draft));
+        got++;
+    }
+    return LISTING_DONE;
+}
+
+bool mpdlistinggone(mpd_connection *conn)
+{
+    if (mpd_connection_get_error(conn) != MPD_ERROR_SERVER) return false;
+    mpd_server_error code = mpd_connection_get_server_error(conn);
+    return (code == MPD_SERVER_ERROR_ARG || code == MPD_SERVER_ERROR_NO_EXIST) && mpd_connection_clear_error(conn);
+}
+
+}

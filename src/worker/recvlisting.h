@@ -1,0 +1,40 @@
+/* melodeck: receiving the songs of a queue listing (processing thread) */
+#ifndef MELODECK_RECVLISTING_H
+#define MELODECK_RECVLISTING_H
+
+#include "shell/queueentry.h"
+#include "shell/vector.h"
+
+struct mpd_connection;
+
+namespace melodeck {
+
+struct mpdentrydraft;
+
+enum mpdlistingresult { LISTING_DONE, LISTING_STOPPED, LISTING_FAILED };
+
+/* The songs of a listing already asked for (a range, or one id) that is to
+   bring at most want songs, appended to loaded as records as they
+   complete; got says how many.  The run flag is looked at before every
+   song kept, so that deinit never waits for a long listing, and a listing
+   that brings more than it was asked for is a broken answer: reading it on
+   would let a broken server grow the game's memory without end.  draft is
+   the caller's scratch. */
+mpdlistingresult mpdrecvlisting(mpd_connection *conn, unsigned want, mpdentrydraft &draft,
+                                vector<mpdentry *> &loaded, unsigned &got);
+
+/* The listing was refused because what it named is gone (a position past
+   the end, an id no longer in the queue), and the error is cleared: the
+   queue changed since the status, which is no fault. */
+bool mpdlistinggone(mpd_connection *conn);
+
+/* mpd writes a long answer as fast as its socket lets it, and its socket
+   waits for our acknowledgements of what came; the kernel holds those back
+   (up to 40 ms) while little arrives at once, so that on loopback an
+   answer of a few hundred songs stood still that long.  Pushing the
+   pending acknowledgement out every so often keeps it flowing. */
+void mpdpushack(mpd_connection *conn);
+
+}
+
+#endif

@@ -1,0 +1,86 @@
+/* The cached queue's record: what it keeps, what it answers for tags it
+   does not keep, and the cut of a value longer than any answer line. */
+#include "shell/queueentry.h"
+
+#include <gtest/gtest.h>
+#include <mpd/client.h>
+
+#include <string>
+
+using namespace melodeck;
+
+namespace {
+
+std::string show(const char *text)
+{
+    return text ? "[" + std::string(text) + "]" : "(none)";
+}
+
+}
+
+TEST(queueentry, keepsiddurationandsixtags)
+{
+    const char *tags[MPDENTRY_TAGS] = {"Bj\xC3\xB6rk", "J\xC3\xB3ga", "Homogenic", nullptr, "", "Pop"};
+    mpdentry *entry = mpdentrypack(4000000000u, 300, tags);
+    EXPECT_EQ(entry->id, 4000000000u);
+    EXPECT_EQ(entry->duration, 300u);
+    EXPECT_EQ(show(mpdentrytag(*entry, MPD_TAG_ARTIST)), "[Bj\xC3\xB6rk]");
+    EXPECT_EQ(show(mpdentrytag(*entry, MPD_TAG_TITLE)), "[J\xC3\xB3ga]");
+    EXPECT_EQ(show(mpdentrytag(*entry, MPD_TAG_ALBUM)), "[Homogenic]");
+    EXPECT_EQ(show(mpdentrytag(*entry, MPD_TAG_COMMENT)), "(none)");
+    EXPECT_EQ(show(mpdentrytag(*entry, MPD_TAG_TRACK)), "(none)"); /* empty counts as none */
+    EXPECT_EQ(show(mpdentrytag(*entry, MPD_TAG_GENRE)), "[Pop]");
+    /* tags the record does not keep */
+    for (mpd_tag_type t : {MPD_TAG_ALBUM_ARTIST, MPD_TAG_NAME, MPD_TAG_DATE, MPD_TAG_COMPOSER, MPD_TAG_UNKNOWN})
+        EXPECT_EQ(mpdentrytag(*entry, t), nullptr) << t;
+    mpdentryfree(entry);
+}
+
+TEST(queueentry, fromthelibrarysong)
+{
+    mpd_pair file = {"file", "a.flac"};
+    mpd_song *song = mpd_song_begin(&file);
+    mpd_pair pairs[] = {{"Artist", "One"}, {"Artist", "Two"}, {"Comment", "live"}, {"Track", "7"},
+                        {"duration", "61.600"}, {"Id", "12"}, {"Name", "not kept"}};
+    for (mpd_pair &p : pairs) mpd_song_feed(song, &p);
+    mpdentry *entry = mpdentryfromsong(song);
+    mpd_song_free(song);
+    EXPECT_EQ(entry->id, 12u);
+    EXPECT_EQ(entry->duration, 62u);
+    EXPECT_EQ(show(mpdentrytag(*entry, MPD_TAG_ARTIST)), "[One]");
+    EXPECT_EQ(show(mpdentrytag(*entry, MPD_TAG_TITLE)), "(none)");
+    EXPECT_EQ(show(mpdentrytag(*entry, MPD_TAG_COMMENT)), "[live]");
+    EXPECT_EQ(show(mpdentrytag(*entry, MPD_TAG_TRACK)), "[7]");
+    mpdentryfree(entry);
+}
+
+/* Only a value past any answer line libmpdclient accepts is cut, and never
+   inside a character, so every offset fits the record. */
+TEST(queueentry, overlongvaluesarecutatacharacter)
+{
+    std::string ascii(MPDENTRY_TAGMAX + 50, 'a');
+    std::string accented; /* two-byte characters, the limit falls inside one */
+    while (accented.size() < (size_t)MPDENTRY_TAGMAX + 50) accented += "\xC3\xA9";
+    std::string fits(MPDENTRY_TAGMAX, 'f');
+    const char *tags[MPDENTRY_TAGS] = {ascii.c_str(), accented.c_str(), fits.c_str(),
+                                       ascii.c_str(), accented.c_str(), fits.c_str()};
+    mpdentry *entry = mpdentrypack(1, 2, tags);
+    EXPECT_EQ(std::string(mpdentrytag(*entry, MPD_TAG_ARTIST)), ascii.substr(0, MPDENTRY_TAGMAX));
+    EXPECT_EQ(std::string(mpdentrytag(*entry, MPD_TAG_TITLE)), accented.substr(0, MPDENTRY_TAGMAX - 1));
+    EXPECT_EQ(std::string(mpdentrytag(*entry, MPD_TAG_ALBUM)), fits);
+    EXPECT_EQ(std::string(mpdentrytag(*entry, MPD_TAG_COMMENT)), ascii.substr(0, MPDENTRY_TAGMAX));
+    EXPECT_EQ(std::string(mpdentrytag(*entry, MPD_TAG_TRACK)), accented.substr(0, MPDENTRY_TAGMAX - 1));
+    EXPECT_EQ(std::string(mpdentrytag(*entry, MPD_TAG_GENRE)), fits);
+    mpdentryfree(entry);
+}
+
+TEST(queueentry, freeentriesemptiesthearray)
+{
+    vector<mpdentry *> entries;
+    const char *none[MPDENTRY_TAGS] = {};
+    for (unsigned i = 0; i < 20; i++) entries.add(mpdentrypack(i, i, none));
+    int room = entries.alen;
+    mpdfreeentries(entries);
+    EXPECT_TRUE(entries.empty());
+    EXPECT_EQ(entries.alen, room);
+}

@@ -1,0 +1,233 @@
+/* The refresh of a queue loaded before, against the scripted peer: what it
+   asks for when the queue's version changes (the changes since the cached
+   version, then only the songs it does not hold), what the cached queue
+   shows afterwards, and the change lists it refuses. */
+#include "peerreplies.h"
+#include "support/scriptedpeer.h"
+#include "support/testhost.h"
+
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+
+namespace {
+
+/* "cpos"/"Id" lines for (position, id) pairs, with the closing OK. */
+std::string changes(const std::vector<std::pair<int, int>> &list)
+{
+    std::string out;
+    for (const auto &c : list) out += "cpos: " + std::to_string(c.first) + "\nId: " + std::to_string(c.second) + "\n";
+    return out + "OK\n";
+}
+
+/* One song as "playlistinfo" or "playlistid" lists it. */
+std::string song(int pos, int id, const std::string &title)
+{
+    return "file: song" + std::to_string(id) + ".flac\nTime: 10\nTitle: " + title + "\nPos: " +
+           std::to_string(pos) + "\nId: " + std::to_string(id) + "\n";
+}
+
+/* Every line received from index from on but the polling and idle mode. */
+std::vector<std::string> requestssince(const scriptedpeer &peer, size_t from)
+{
+    std::vector<std::string> all = peer.received(), out;
+    for (size_t i = from; i < all.size(); i++)
+        if (all[i] != "status" && all[i] != "currentsong" && all[i].rfind("idle", 0) != 0 && all[i] != "noidle")
+            out.push_back(all[i]);
+    return out;
+}
+
+std::vector<std::string> titles(testhost &host)
+{
+    std::vector<std::string> out;
+    int length = std::stoi(host.getparam("queue", "length"));
+    for (int i = 0; i < length; i++) out.push_back(host.getparam("queue", "get " + std::to_string(i) + " %T"));
+    return out;
+}
+
+std::vector<std::string> titled(const std::vector<int> &positions)
+{
+    std::vector<std::string> out;
+    for (int p : positions) out.push_back("title " + std::to_string(p));
+    return out;
+}
+
+/* A peer whose queue is five songs ("title 0" to "title 4", ids 1 to 5) at
+   version 1 for the first refresh; the second status, held until the test
+   lets it go, reports version 2 with length entries. */
+struct editedpeer {
+    scriptedpeer peer;
+    testhost host;
+    int gate;
+    size_t from = 0;
+
+    explicit editedpeer(int length) {
+        peer.answer("status", status(1, 5), 1);
+        gate = peer.hold("status", status(2, length));
+        peer.answer("status", status(2, length));
+        peer.answer("playlistinfo \"0:5\"", songs(0, 5) + "OK\n", 1);
+    }
+    /* Connected, first refresh done; then the edit's refresh let go. */
+    bool start() {
+        if (!host.init() || !connectpeer(host, peer, 5) || !peer.waitheld(gate)) return false;
+        from = peer.received().size();
+        peer.release(gate);
+        return true;
+    }
+};
+
+}
+
+/* Each edit as the server reports it, what the refresh asks for besides
+   the change list, and the queue it ends with. */
+TEST(changelist, asksonlyforwhatthecachedoesnothold)
+{
+    struct edit {
+        const char *what;
+        int length;
+        std::string changelist;
+        std::vector<std::pair<std::string, std::string>> fetches; /* request, answer */
+        std::vector<std::string> requests;
+        std::vector<std::string> queue;
+    } edits[] = {
+        {"one song appended", 6, changes({{5, 6}}), {{"playlistid \"6\"", song(5, 6, "title 5") + "OK\n"}},
+         {"plchangesposid \"1\" \"0:6\"", "playlistid \"6\""}, titled({0, 1, 2, 3, 4, 5})},
+        {"the first deleted", 4, changes({{0, 2}, {1, 3}, {2, 4}, {3, 5}}), {},
+         {"plchangesposid \"1\" \"0:4\""}, titled({1, 2, 3, 4})},
+        {"the last deleted", 4, changes({}), {}, {"plchangesposid \"1\" \"0:4\""}, titled({0, 1, 2, 3})},
+        {"a middle one deleted", 4, changes({{2, 4}, {3, 5}}), {}, {"plchangesposid \"1\" \"0:4\""},
+         titled({0, 1, 3, 4})},
+        {"the last moved to the front", 5, changes({{0, 5}, {1, 1}, {2, 2}, {3, 3}, {4, 4}}), {},
+         {"plchangesposid \"1\" \"0:5\""}, titled({4, 0, 1, 2, 3})},
+        {"the first moved to the end", 5, changes({{0, 2}, {1, 3}, {2, 4}, {3, 5}, {4, 1}}), {},
+         {"plchangesposid \"1\" \"0:5\""}, titled({1, 2, 3, 4, 0})},
+        {"two swapped", 5, changes({{1, 4}, {3, 2}}), {}, {"plchangesposid \"1\" \"0:5\""}, titled({0, 3, 2, 1, 4})},
+        {"shuffled", 5, changes({{0, 3}, {1, 5}, {2, 4}, {3, 1}, {4, 2}}), {}, {"plchangesposid \"1\" \"0:5\""},
+         titled({2, 4, 3, 0, 1})},
+        {"tags changed in place", 5, changes({{2, 3}}), {{"playlistid \"3\"", song(2, 3, "retagged") + "OK\n"}},
+         {"plchangesposid \"1\" \"0:5\"", "playlistid \"3\""},
+         {"title 0", "title 1", "retagged", "title 3", "title 4"}},
+        {"three inserted at the front", 8,
+         changes({{0, 10}, {1, 11}, {2, 12}, {3, 1}, {4, 2}, {5, 3}, {6, 4}, {7, 5}}),
+         {{"playlistinfo \"0:3\"", song(0, 10, "new 0") + song(1, 11, "new 1") + song(2, 12, "new 2") + "OK\n"}},
+         {"plchangesposid \"1\" \"0:8\"", "playlistinfo \"0:3\""},
+         {"new 0", "new 1", "new 2", "title 0", "title 1", "title 2", "title 3", "title 4"}},
+        {"new ones and in-place ones in one run, a known one between, the last deleted", 4,
+         changes({{0, 20}, {1, 2}, {2, 4}, {3, 21}}),
+         {{"playlistinfo \"0:2\"", song(0, 20, "new 0") + song(1, 2, "retagged") + "OK\n"},
+          {"playlistid \"21\"", song(3, 21, "new 3") + "OK\n"}},
+         {"plchangesposid \"1\" \"0:4\"", "playlistinfo \"0:2\"", "playlistid \"21\""},
+         {"new 0", "retagged", "title 3", "new 3"}},
+        {"cleared", 0, changes({}), {}, {}, {}},
+    };
+    for (const edit &e : edits) {
+        SCOPED_TRACE(e.what);
+        editedpeer p(e.length);
+        p.peer.answer("plchangesposid", e.changelist);
+        for (const auto &f : e.fetches) p.peer.answer(f.first, f.second);
+        ASSERT_TRUE(p.start());
+        EXPECT_TRUE(waituntil([&] { return titles(p.host) == e.queue; })) << ::testing::PrintToString(titles(p.host));
+        EXPECT_EQ(requestssince(p.peer, p.from), e.requests);
+        EXPECT_EQ(p.host.getparam("connect"), "1");
+        EXPECT_EQ(p.host.count(plugintext("disconnected from mpd")), 0);
+    }
+}
+
+/* A change list no server sends: a position at or past the status's
+   length, positions out of order or repeated, a position without its id.
+   The refresh fails with code 17 and the player is disconnected, instead
+   of building a queue from it. */
+TEST(changelist, abrokenchangelistfailstherefresh)
+{
+    struct broken {
+        const char *what;
+        std::string changelist;
+        std::string text;
+    } cases[] = {
+        {"position at the length", changes({{5, 9}}), "unknown"},
+        {"position far past the length", changes({{4000000, 9}}), "unknown"},
+        {"positions out of order", changes({{3, 4}, {1, 2}}), "unknown"},
+        {"a position twice", changes({{2, 3}, {2, 4}}), "unknown"},
+        {"a position without an id", "cpos: 2\nOK\n", "unknown"},
+        {"two positions, one id", "cpos: 1\ncpos: 2\nId: 3\nOK\n", "unknown"},
+        {"an id without a position", "Id: 3\nOK\n", "unknown"},
+        {"a position that is no number", "cpos: two\nId: 3\nOK\n", "unknown"},
+        {"a negative position", "cpos: -1\nId: 3\nOK\n", "unknown"},
+        {"an id past 32 bits", "cpos: 2\nId: 4294967296\nOK\n", "unknown"},
+        {"an error reply", "ACK [5@0] {plchangesposid} unknown command\n", "unknown command"},
+    };
+    for (const broken &c : cases) {
+        SCOPED_TRACE(c.what);
+        editedpeer p(5);
+        p.peer.answer("plchangesposid", c.changelist);
+        ASSERT_TRUE(p.start());
+        EXPECT_TRUE(p.host.waitline(plugintext("disconnected from mpd")));
+        EXPECT_EQ(p.host.count(errorline(17, c.text)), 1) << p.host.transcript();
+        EXPECT_EQ(p.host.getparam("disconnect"), "1");
+    }
+}
+
+/* The queue changed again between the status and the change list, or
+   before a song was fetched: a position that nothing fills, a song gone.
+   No fault: the entries before it are kept, the player stays connected,
+   and the version is forgotten, so that the next refresh lists the queue
+   whole. */
+TEST(changelist, aqueuechangedagainunderthereloadisnoerror)
+{
+    struct again {
+        const char *what;
+        int length;
+        std::string changelist;
+        std::vector<std::pair<std::string, std::string>> fetches;
+        const char *kept;
+    } cases[] = {
+        {"a new position not listed", 7, changes({{5, 6}}), {{"playlistid \"6\"", song(5, 6, "title 5") + "OK\n"}},
+         "6"},
+        {"the song to fetch is gone", 6, changes({{5, 6}}),
+         {{"playlistid \"6\"", "ACK [50@0] {playlistid} No such song\n"}}, "5"},
+        {"the range to fetch ran short", 7, changes({{5, 6}, {6, 7}}),
+         {{"playlistinfo \"5:7\"", song(5, 6, "title 5") + "OK\n"}}, "6"},
+    };
+    for (const again &c : cases) {
+        SCOPED_TRACE(c.what);
+        editedpeer p(c.length);
+        p.peer.answer("plchangesposid", c.changelist);
+        for (const auto &f : c.fetches) p.peer.answer(f.first, f.second);
+        std::string full = "playlistinfo \"0:" + std::to_string(c.length) + "\"";
+        int relisted = p.peer.hold(full, songs(0, c.length) + "OK\n");
+        ASSERT_TRUE(p.start());
+        ASSERT_TRUE(p.peer.waitheld(relisted));
+        EXPECT_EQ(p.host.getparam("queue", "length"), c.kept);
+        EXPECT_EQ(p.host.getparam("connect"), "1");
+        p.peer.release(relisted);
+        ASSERT_TRUE(p.host.waitrefreshed(50, c.length));
+        EXPECT_EQ(titles(p.host).back(), "title " + std::to_string(c.length - 1));
+        EXPECT_EQ(p.host.count(plugintext("disconnected from mpd")), 0);
+    }
+}
+
+/* A long queue's changes come in windows of 131,072 positions, so that no
+   answer outgrows the server's output buffer; each window's answer names
+   positions of that window only. */
+TEST(changelist, longqueuesaskinwindows)
+{
+    {
+        SCOPED_TRACE("windows");
+        editedpeer p(140000);
+        ASSERT_TRUE(p.start());
+        ASSERT_TRUE(p.peer.waitreceived("plchangesposid \"1\" \"131072:140000\"", p.from));
+        std::vector<std::string> asked = requestssince(p.peer, p.from);
+        ASSERT_GE(asked.size(), 2u);
+        EXPECT_EQ(asked[0], "plchangesposid \"1\" \"0:131072\"");
+        EXPECT_EQ(asked[1], "plchangesposid \"1\" \"131072:140000\"");
+        EXPECT_EQ(p.host.count(plugintext("disconnected from mpd")), 0);
+    }
+    {
+        SCOPED_TRACE("a position of the next window");
+        editedpeer p(140000);
+        p.peer.answer("plchangesposid \"1\" \"0:131072\"", changes({{131072, 9}}));
+        ASSERT_TRUE(p.start());
+        EXPECT_TRUE(p.host.waitline(plugintext("disconnected from mpd")));
+        EXPECT_EQ(p.host.count(errorline(17, "unknown")), 1) << p.host.transcript();
+    }
+}

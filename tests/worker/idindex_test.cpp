@@ -1,0 +1,46 @@
+/* The positions of the cached queue by id: mpd's dense ids, ids spread
+   wide (the hashed table), an id held twice, ids not held. */
+#include "worker/idindex.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <vector>
+
+using namespace melodeck;
+
+namespace {
+
+void expectfinds(const std::vector<unsigned> &ids, const std::vector<unsigned> &absent)
+{
+    mpdidindex index;
+    mpdidindexbuild(index, ids.data(), (int)ids.size());
+    std::map<unsigned, int> first;
+    for (int pos = 0; pos < (int)ids.size(); pos++) first.insert({ids[pos], pos});
+    for (const auto &f : first) EXPECT_EQ(mpdidindexfind(index, f.first), f.second) << "id " << f.first;
+    for (unsigned id : absent) EXPECT_EQ(mpdidindexfind(index, id), -1) << "id " << id;
+    mpdidindexfree(index);
+}
+
+}
+
+TEST(idindex, findseveryposition)
+{
+    std::mt19937 rng(18);
+    std::vector<unsigned> dense(100000);
+    for (unsigned i = 0; i < dense.size(); i++) dense[i] = i;
+    std::shuffle(dense.begin(), dense.end(), rng);
+    expectfinds(dense, {100000, 100001, 4000000000u, 0xFFFFFFFFu});
+
+    std::vector<unsigned> spread;
+    for (int i = 0; i < 5000; i++) spread.push_back((unsigned)rng() | 1u);
+    expectfinds(spread, {0, 2, 4, 100});
+
+    /* ids far apart, one of them 0xFFFFFFFF, and an id held twice */
+    expectfinds({7, 0xFFFFFFFFu, 3000000000u, 7, 12}, {0, 8, 0xFFFFFFFEu});
+    expectfinds({5, 5, 5}, {0, 4, 6});
+    expectfinds({}, {0, 1});
+    expectfinds({0}, {1});
+}

@@ -1,0 +1,48 @@
+#include "peerreplies.h"
+
+using namespace testsupport;
+
+std::string songs(int first, int count, int seconds)
+{
+    std::string out;
+    for (int i = first; i < first + count; i++) {
+        out += "file: song" + std::to_string(i) + ".flac\n";
+        out += "Last-Modified: 2026-01-02T03:04:05Z\n";
+        out += "Time: " + std::to_string(seconds) + "\n";
+        out += "duration: " + std::to_string(seconds) + ".000\n";
+        out += "Title: title " + std::to_string(i) + "\n";
+        out += "Pos: " + std::to_string(i) + "\n";
+        out += "Id: " + std::to_string(i + 1) + "\n";
+    }
+    return out;
+}
+
+std::string status(int version, int length, int pos, int seconds)
+{
+    std::string f = "playlist: " + std::to_string(version) + "\nplaylistlength: " + std::to_string(length) + "\n";
+    if (pos >= 0)
+        f += "state: play\nsong: " + std::to_string(pos) + "\nsongid: " + std::to_string(pos + 1) +
+             "\ntime: 0:" + std::to_string(seconds) + "\nelapsed: 0.000\nduration: " + std::to_string(seconds) +
+             ".000\n";
+    return scriptedpeer::statusreply(f);
+}
+
+std::string errorline(int code, const std::string &text)
+{
+    return plugintext("mpd command error (cmd: " + std::to_string(code) + ") (" + text + ")");
+}
+
+bool connectpeer(testhost &host, const scriptedpeer &peer, int length)
+{
+    return host.connect(peer.connectvalue()) && host.waitrefreshed(50, length);
+}
+
+std::vector<std::string> commandssince(const scriptedpeer &peer, size_t from)
+{
+    std::vector<std::string> all = peer.received(), out;
+    for (size_t i = from; i < all.size(); i++)
+        if (all[i] != "status" && all[i] != "currentsong" && all[i].rfind("playlistinfo", 0) != 0 &&
+            all[i].rfind("idle", 0) != 0 && all[i] != "noidle")
+            out.push_back(all[i]);
+    return out;
+}
