@@ -57,7 +57,7 @@ static bool execute(const mpdcommand &cmd, threadstate &ts)
            when the server cannot be reached. */
         mpdretrycancel(ts.retry);
         mpdconnectresult result = mpdconnect(false);
-        if (result == CONNECT_UNREACHABLE) mpdretryschedule(ts.retry);
+        if (result != CONNECT_DONE) mpdconnectfailed(ts.retry, result);
         announcesong = true;
         return result == CONNECT_DONE;
     }
@@ -95,10 +95,7 @@ static bool commandfailed(int code, mpdretry &retry)
     bool refused = code >= MPDCMD_PLAY && code <= MPDCMD_SINGLE && error == MPD_ERROR_SERVER &&
                    mpd_connection_clear_error(conn);
     conmsgsafe(MSG_ERROR, "mpd command error (cmd: %d) (%s)", code, text);
-    if (!refused) {
-        mpddisconnect(true);
-        mpdretryschedule(retry);
-    }
+    if (!refused) mpdconnectionlost(retry);
     return refused;
 }
 
@@ -162,6 +159,7 @@ int mpdprocess(void *)
         takelock(cmdlock);
         if (!processcommands) {
             droplock(cmdlock);
+            mpdretrycancel(ts.retry);
             mpddisconnect(false);
             return 0;
         }
@@ -174,13 +172,16 @@ int mpdprocess(void *)
 
         bool ok = execute(*cmd, ts);
         if (!ok) {
-            /* mpdconnect has said why; and a failure during deinit comes
-               from its cut of the connection, nothing to tell the player. */
-            if (cmd->code == MPDCMD_CONNECT || mpdstopping())
+            /* A failed connect has said why and reset the state; a failure
+               during deinit comes from its cut of the connection, nothing
+               to tell the player. */
+            if (mpdstopping())
                 mpddisconnect(false);
-            else
+            else if (cmd->code != MPDCMD_CONNECT)
                 ok = commandfailed(cmd->code, ts.retry); /* a refusal is followed as a success */
-            announcesong = false;
+            /* A refusal keeps the connection, and with it the announcement
+               that the commands before it asked for. */
+            if (!ok) announcesong = false;
         }
         /* The refresh behind a command brings the cached state back to the
            server's, also after a refused one (the volume it stored first). */
