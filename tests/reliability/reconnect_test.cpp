@@ -316,6 +316,29 @@ TEST(reconnect, apendingdisconnectisfinalwhentheconnectionbreaksfirst)
     }
 }
 
+/* The same against a real server stopped with SIGSTOP while connected:
+   the "disconnect" given then waits behind leaving idle mode, which fails
+   at the connect's 5 s time-out; once the server runs again, nothing
+   connects to it. */
+TEST(reconnect, adisconnecttypedwhiletheserverisstoppedisfinal)
+{
+    mpdserver server;
+    testhost host;
+    connectwithretries(host, server);
+    size_t from = host.linecount();
+    server.suspend();
+    EXPECT_EQ(host.setparam("disconnect"), 1);
+    ASSERT_TRUE(host.waitline(LOST, from)) << host.transcript();
+    server.resume();
+    EXPECT_EQ(watch(host), std::vector<std::string>{}) << host.transcript();
+    std::vector<std::string> texts = host.texts(from);
+    ASSERT_EQ(texts.size(), 2u) << host.transcript();
+    EXPECT_EQ(texts[0], "melodeck: mpd command error (cmd: 17) (Timeout)");
+    EXPECT_EQ(host.getparam("connect"), "0");
+    EXPECT_EQ(host.getparam("disconnect"), "1");
+    EXPECT_EQ(established(server.port()), 0);
+}
+
 /* The volume that "mute" stored for unmuting outlives a lost connection:
    after the retry, "mute" restores it on the same server, still muted;
    a connect to another server starts without one. */
