@@ -170,6 +170,7 @@ int mpdprocess(void *)
             continue;
         }
 
+        bool asked = announcesong;
         bool ok = execute(*cmd, ts);
         if (!ok) {
             /* A failed connect has said why and reset the state; a failure
@@ -179,9 +180,9 @@ int mpdprocess(void *)
                 mpddisconnect(false);
             else if (cmd->code != MPDCMD_CONNECT)
                 ok = commandfailed(cmd->code, ts.retry); /* a refusal is followed as a success */
-            /* A refusal keeps the connection, and with it the announcement
-               that the commands before it asked for. */
-            if (!ok) announcesong = false;
+            /* A refusal keeps the connection, and the announcement as the
+               commands before it left it. */
+            announcesong = ok && asked;
         }
         /* The refresh behind a command brings the cached state back to the
            server's, also after a refused one (the volume it stored first). */

@@ -150,4 +150,13 @@ TEST(healthy, arefusalkeepstheannouncementofthecommandbeforeit)
     EXPECT_EQ(mpcstate(server), "paused");
     EXPECT_EQ(countlines(host, "mpd command error (cmd: 10) (", from), 2) << host.transcript();
     EXPECT_EQ(host.getparam("connect"), "1");
+
+    /* A refused "play" itself announces nothing: the song did not change.
+       The crossfade behind it shows its refresh done. */
+    from = host.linecount();
+    EXPECT_EQ(host.setparam("play", "99"), 1);
+    EXPECT_EQ(host.setparam("xfade", "3"), 1);
+    EXPECT_TRUE(waituntil([&] { return host.getparam("xfade") == "3"; })) << host.transcript();
+    EXPECT_EQ(host.texts(from), std::vector<std::string>{"melodeck: mpd command error (cmd: 2) (Bad song index)"})
+        << host.transcript();
 }
