@@ -89,6 +89,9 @@ struct mpdconnection {
     /* Seconds between attempts to connect again after the connection was
        lost; 0 never. */
     int reconnect;
+    /* The processing thread is connecting again by itself: between its
+       attempts and during one, the player may still "disconnect". */
+    bool retrying;
     int connstate;
     unsigned queueversion;
     bool queuebusy;

@@ -83,9 +83,10 @@ int connect(const char *value)
 
 int disconnect()
 {
+    int oldstate = connection.connstate;
     connection.connstate = MPDCONN_DISCONNECTING;
     if (queuecommand(MPDCMD_DISCONNECT, "")) return 1;
-    connection.connstate = MPDCONN_CONNECTED;
+    connection.connstate = oldstate;
     return 0;
 }
 
@@ -152,6 +153,10 @@ int request(const char *name, const char *value)
     if (strcmp(name, "verbose") == 0) return setverbose(value);
     if (strcmp(name, "reconnect") == 0) return setreconnect(value);
     if (strcmp(name, "connect") == 0) return connect(value);
+    /* The retries are the plug-in's own: "disconnect" ends them, between
+       attempts as during one. */
+    if (strcmp(name, "disconnect") == 0 && connection.retrying && connection.connstate == MPDCONN_DISCONNECTED)
+        return disconnect();
     if (connection.connstate != MPDCONN_CONNECTED) return refuse("error: not connected");
     return connectedrequest(name, value);
 }

@@ -20,6 +20,7 @@ mpdconnection::mpdconnection()
     fixedstrcopy(cpfmt, MPD_DEFAULTCPFMT);
     verbose = 0;
     reconnect = 0;
+    retrying = false;
     conn = 0;
     status = 0;
     cursong = 0;

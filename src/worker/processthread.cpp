@@ -12,7 +12,6 @@
 #include "shell/state.h"
 
 #include <mpd/client.h>
-#include <pthread.h>
 #include <signal.h>
 
 namespace melodeck {
@@ -58,7 +57,7 @@ static bool execute(const mpdcommand &cmd, threadstate &ts)
            when the server cannot be reached. */
         mpdretrycancel(ts.retry);
         mpdconnectresult result = mpdconnect(false);
-        if (result == CONNECT_UNREACHABLE) mpdretryschedule(ts.retry);
+        if (result != CONNECT_DONE) mpdconnectfailed(ts.retry, result);
         announcesong = true;
         return result == CONNECT_DONE;
     }
@@ -103,10 +102,7 @@ static bool commandfailed(int code, mpdretry &retry)
         fixedstrcopy(text, mpd_connection_get_error_message(conn));
     bool refused = mpdcmdrefusable(code) && error == MPD_ERROR_SERVER && mpd_connection_clear_error(conn);
     conmsgsafe(MSG_ERROR, "mpd command error (cmd: %d) (%s)", code, text);
-    if (!refused) {
-        mpddisconnect(true);
-        mpdretryschedule(retry);
-    }
+    if (!refused) mpdconnectionlost(retry);
     return refused;
 }
 
@@ -173,6 +169,7 @@ int mpdprocess(void *)
         takelock(cmdlock);
         if (!processcommands) {
             droplock(cmdlock);
+            mpdretrycancel(ts.retry);
             mpddisconnect(false);
             return 0;
         }
@@ -183,15 +180,19 @@ int mpdprocess(void *)
             continue;
         }
 
+        bool asked = announcesong;
         bool ok = execute(*cmd, ts);
         if (!ok) {
-            /* mpdconnect has said why; and a failure during deinit comes
-               from its cut of the connection, nothing to tell the player. */
-            if (cmd->code == MPDCMD_CONNECT || mpdstopping())
+            /* A failed connect has said why and reset the state; a failure
+               during deinit comes from its cut of the connection, nothing
+               to tell the player. */
+            if (mpdstopping())
                 mpddisconnect(false);
-            else
+            else if (cmd->code != MPDCMD_CONNECT)
                 ok = commandfailed(cmd->code, ts.retry); /* a refusal is followed as a success */
-            announcesong = false;
+            /* A refusal keeps the connection, and the announcement as the
+               commands before it left it. */
+            announcesong = ok && asked;
         }
         /* The refresh behind a command brings the cached state back to the
            server's, also after a refused one (the volume it stored first). */

@@ -26,15 +26,24 @@ static int period()
     return seconds;
 }
 
+/* The thread's record and the game thread's view of it change together. */
+static void setpending(mpdretry &retry, bool pending)
+{
+    takelock(connlock);
+    retry.pending = pending;
+    connection.retrying = pending;
+    droplock(connlock);
+}
+
 void mpdretryschedule(mpdretry &retry)
 {
-    retry.pending = period() > 0;
     retry.since = nowms();
+    setpending(retry, period() > 0);
 }
 
 void mpdretrycancel(mpdretry &retry)
 {
-    retry.pending = false;
+    setpending(retry, false);
 }
 
 unsigned mpdretrywaitms(mpdretry &retry, unsigned maxms)
@@ -42,7 +51,7 @@ unsigned mpdretrywaitms(mpdretry &retry, unsigned maxms)
     if (!retry.pending) return maxms;
     int seconds = period();
     if (seconds <= 0) {
-        retry.pending = false;
+        setpending(retry, false);
         return maxms;
     }
     long long left = retry.since + seconds * 1000LL - nowms();
@@ -52,29 +61,40 @@ unsigned mpdretrywaitms(mpdretry &retry, unsigned maxms)
 
 bool mpdretryattempt(mpdretry &retry)
 {
-    /* Connecting as a typed connect does: host, port and password stay as
-       they are while connstate says connecting.  A connect of the player's
-       already queued takes the place of the retries. */
-    takelock(connlock);
-    bool idle = connection.connstate == MPDCONN_DISCONNECTED;
-    if (idle) connection.connstate = MPDCONN_CONNECTING;
-    droplock(connlock);
-    if (!idle) {
-        retry.pending = false;
+    mpdconnectresult result = mpdconnect(true);
+    if (result == CONNECT_UNREACHABLE) {
+        mpdretryschedule(retry);
         return false;
     }
+    /* Connected; or the password refused, which no retry can help; or the
+       player's own connect or disconnect, or deinit, came meanwhile and
+       takes over. */
+    mpdretrycancel(retry);
+    return result == CONNECT_DONE;
+}
 
-    mpdconnectresult result = mpdconnect(true);
-    if (result == CONNECT_DONE) {
-        retry.pending = false;
-        return true;
-    }
+void mpdconnectfailed(mpdretry &retry, mpdconnectresult result)
+{
+    /* One locked step: a "disconnect" of the player's either finds the
+       retries under way or is refused, never discarded by the reset. */
+    takelock(connlock);
     mpddisconnect(false);
-    if (result == CONNECT_REFUSED)
-        retry.pending = false;
+    if (result == CONNECT_UNREACHABLE) mpdretryschedule(retry);
+    droplock(connlock);
+}
+
+void mpdconnectionlost(mpdretry &retry)
+{
+    takelock(connlock);
+    /* A disconnect of the player's waiting behind the failure: the failure
+       has done what it asked for, and nothing is to come back. */
+    bool asked = connection.connstate == MPDCONN_DISCONNECTING;
+    mpddisconnect(true);
+    if (asked)
+        mpdretrycancel(retry);
     else
         mpdretryschedule(retry);
-    return false;
+    droplock(connlock);
 }
 
 }

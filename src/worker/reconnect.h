@@ -3,9 +3,12 @@
 #ifndef MELODECK_RECONNECT_H
 #define MELODECK_RECONNECT_H
 
+#include "connect.h"
+
 namespace melodeck {
 
-/* The thread's own record of a retry to come. */
+/* The thread's own record of a retry to come; connection.retrying shows
+   it to the game thread. */
 struct mpdretry {
     bool pending;
     long long since; /* ms on the monotonic clock: the loss or last failed attempt */
@@ -22,10 +25,20 @@ void mpdretrycancel(mpdretry &retry);
    due sooner, 0 when it is due. */
 unsigned mpdretrywaitms(mpdretry &retry, unsigned maxms);
 
-/* Make the retry that mpdretrywaitms found due, unless a connect of the
-   player's is under way: quietly, to the same host, port and password.
+/* Make the retry that mpdretrywaitms found due, quietly, to the same
+   host, port and password, unless the player has asked for something
+   meanwhile; connstate stays disconnected for the player while it runs.
    True when it connected (a refresh is then to follow). */
 bool mpdretryattempt(mpdretry &retry);
+
+/* The player's connect failed with result (it has said why): reset
+   quietly, and when no server answered the retries start. */
+void mpdconnectfailed(mpdretry &retry, mpdconnectresult result);
+
+/* A request failed and the connection goes, with "disconnected from mpd";
+   the retries start, unless a disconnect of the player's was pending:
+   then the loss ends as that disconnect does. */
+void mpdconnectionlost(mpdretry &retry);
 
 }
 

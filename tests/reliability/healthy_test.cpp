@@ -121,3 +121,42 @@ TEST(healthy, seekrightafterasongchangelandsinthenewsong)
         }));
     }
 }
+
+/* A refused request leaves the announcement that the command before it
+   asked for: "pause" then "vol 40" in one frame on a server without a
+   mixer, with verbose, still announce the paused song.  Both wait behind
+   a volume change that waits for connlock, so neither runs before the
+   other is queued. */
+TEST(healthy, arefusalkeepstheannouncementofthecommandbeforeit)
+{
+    mpdserveroptions nomixer;
+    nomixer.mixer = MIXER_NONE;
+    mpdserver server(nomixer);
+    testhost host;
+    connecthost(host, server.connectvalue());
+    ASSERT_EQ(host.setparam("cpfmt", "%snow"), 1);
+    ASSERT_EQ(host.setparam("verbose", "1"), 1);
+    ASSERT_EQ(host.setparam("play", "1"), 1);
+    ASSERT_TRUE(waituntil([&] { return host.getparam("play") == "1" && countlines(host, "melodeck: now") == 1; }))
+        << host.transcript();
+    size_t from = host.linecount();
+    {
+        connlockhold hold(host);
+        EXPECT_EQ(host.setparam("vol", "10"), 1);
+        EXPECT_EQ(host.setparam("pause"), 1);
+        EXPECT_EQ(host.setparam("vol", "40"), 1);
+    }
+    EXPECT_TRUE(host.waitline("melodeck: (paused) now", from)) << host.transcript();
+    EXPECT_EQ(mpcstate(server), "paused");
+    EXPECT_EQ(countlines(host, "mpd command error (cmd: 10) (", from), 2) << host.transcript();
+    EXPECT_EQ(host.getparam("connect"), "1");
+
+    /* A refused "play" itself announces nothing: the song did not change.
+       The crossfade behind it shows its refresh done. */
+    from = host.linecount();
+    EXPECT_EQ(host.setparam("play", "99"), 1);
+    EXPECT_EQ(host.setparam("xfade", "3"), 1);
+    EXPECT_TRUE(waituntil([&] { return host.getparam("xfade") == "3"; })) << host.transcript();
+    EXPECT_EQ(host.texts(from), std::vector<std::string>{"melodeck: mpd command error (cmd: 2) (Bad song index)"})
+        << host.transcript();
+}

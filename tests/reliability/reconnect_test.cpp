@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <stdlib.h>
@@ -68,6 +69,22 @@ void connectwithretries(testhost &host, const mpdserver &server)
     ASSERT_EQ(host.setparam("reconnect", "1"), 1);
     connecthost(host, server.connectvalue());
     ASSERT_TRUE(loaded(host)) << host.transcript();
+}
+
+/* Connected to peer with retries every second, the connection lost at
+   the first refresh (the peer closes it), and the first retry under way:
+   accepted, its greeting held at gate.  Released, the gate lets it connect;
+   never released, it is a server that accepts and never greets, and the
+   attempt waits for the connect's time-out. */
+void retryunderway(testhost &host, scriptedpeer &peer, int &gate)
+{
+    peer.drop("status", 1);
+    gate = peer.holdgreeting(2);
+    ASSERT_NE(host.init(), nullptr);
+    ASSERT_EQ(host.setparam("reconnect", "1"), 1);
+    connecthost(host, peer.connectvalue());
+    ASSERT_TRUE(host.waitline(LOST)) << host.transcript();
+    ASSERT_TRUE(peer.waitheld(gate)) << host.transcript();
 }
 
 /* The server killed: the two loss lines. */
@@ -191,6 +208,170 @@ TEST(reconnect, aconnectwhiletheserverisdowntriesagain)
     EXPECT_EQ(established(server.port()), 1);
 }
 
+/* While a retry waits for a server that does not greet, the player sees
+   a plug-in that is not connected, and a connect the player types is taken
+   at once: it runs as soon as the attempt has ended, whether that ends in
+   the connect's time-out or in a late success, which is dropped without a
+   word.  No retry follows. */
+TEST(reconnect, theplayersconnectwinsoveraretryunderway)
+{
+    for (bool greetslate : {false, true}) {
+        SCOPED_TRACE(greetslate ? "the attempt connects late" : "the attempt times out");
+        scriptedpeer lost;
+        scriptedpeer good;
+        testhost host;
+        int gate;
+        retryunderway(host, lost, gate);
+        EXPECT_EQ(host.getparam("connect"), "0");
+        EXPECT_EQ(host.getparam("disconnect"), "1");
+        size_t from = host.linecount();
+        std::chrono::steady_clock::time_point typed = std::chrono::steady_clock::now();
+        EXPECT_EQ(host.setparam("connect", good.connectvalue()), 1);
+        EXPECT_TRUE(host.calllines().empty()) << host.transcript();
+        EXPECT_EQ(host.setparam("play"), 0); /* not connected yet */
+        if (greetslate) lost.release(gate);
+        std::string connected = std::string(CONNECTED) + " 127.0.0.1:" + std::to_string(good.port());
+        ASSERT_TRUE(host.waitline(connected, from)) << host.transcript();
+        /* the attempt ends at the latest with the connect's 5 s time-out */
+        EXPECT_LT(std::chrono::steady_clock::now() - typed, std::chrono::milliseconds(5000 + 1000));
+        EXPECT_EQ(host.getparam("connect"), "1");
+        EXPECT_TRUE(lost.waitfor([](const peerlog &l) { return l.closed == 2; })) << host.transcript();
+        EXPECT_EQ(watch(host), std::vector<std::string>{}) << host.transcript();
+        std::vector<std::string> expected = {"melodeck: error: not connected", connected};
+        EXPECT_EQ(host.texts(from), expected) << host.transcript();
+        EXPECT_EQ(lost.log().accepted, 2);
+        EXPECT_EQ(good.log().accepted, 1);
+    }
+}
+
+/* "disconnect" during an attempt ends the retries: taken at once, and
+   "disconnected from mpd" once the attempt has ended, its own result
+   dropped; no further attempt. */
+TEST(reconnect, disconnectduringanattemptendstheretries)
+{
+    for (bool greetslate : {false, true}) {
+        SCOPED_TRACE(greetslate ? "the attempt connects late" : "the attempt times out");
+        scriptedpeer lost;
+        testhost host;
+        int gate;
+        retryunderway(host, lost, gate);
+        size_t from = host.linecount();
+        EXPECT_EQ(host.setparam("disconnect"), 1);
+        EXPECT_TRUE(host.calllines().empty()) << host.transcript();
+        EXPECT_EQ(host.setparam("disconnect"), 0); /* one is under way */
+        if (greetslate) lost.release(gate);
+        ASSERT_TRUE(host.waitline(LOST, from)) << host.transcript();
+        EXPECT_TRUE(lost.waitfor([](const peerlog &l) { return l.closed == 2; })) << host.transcript();
+        EXPECT_EQ(watch(host), std::vector<std::string>{}) << host.transcript();
+        std::vector<std::string> expected = {"melodeck: error: not connected", LOST};
+        EXPECT_EQ(host.texts(from), expected) << host.transcript();
+        EXPECT_EQ(lost.log().accepted, 2);
+        EXPECT_EQ(host.getparam("disconnect"), "1");
+        EXPECT_EQ(host.getparam("connect"), "0");
+    }
+}
+
+/* The player's "disconnect" waits behind a request that fails first: the
+   failure says so and ends as the disconnect does, with no retry.  The
+   peer fails the request in flight once the disconnect is pending: the
+   end of idle mode, a command queued before the disconnect, a refresh. */
+TEST(reconnect, apendingdisconnectisfinalwhentheconnectionbreaksfirst)
+{
+    const char BOGUS[] = "no colon here\n";
+    struct breaking {
+        const char *what;
+        std::string error; /* the failed request's code */
+    } cases[] = {{"leaving idle mode", "17"}, {"a command before it", "7"}, {"a refresh", "17"}};
+    for (const breaking &c : cases) {
+        SCOPED_TRACE(c.what);
+        scriptedpeer peer;
+        testhost host;
+        ASSERT_NE(host.init(), nullptr);
+        ASSERT_EQ(host.setparam("reconnect", "1"), 1);
+        connecthost(host, peer.connectvalue());
+        ASSERT_TRUE(host.waitrefreshed(50, 0));
+        size_t from = host.linecount();
+        if (c.error == "7") {
+            /* both queued before the thread takes the next: it stops at
+               connlock once the next has failed */
+            peer.drop("next", 1);
+            connlockhold hold(host);
+            EXPECT_EQ(host.setparam("next"), 1);
+            EXPECT_EQ(host.setparam("disconnect"), 1);
+        } else {
+            int gate = peer.hold(std::string(c.what) == "a refresh" ? "status" : "noidle", BOGUS);
+            ASSERT_TRUE(peer.waitheld(gate)); /* the idle second's end */
+            EXPECT_EQ(host.setparam("disconnect"), 1);
+            peer.release(gate);
+        }
+        ASSERT_TRUE(host.waitline(LOST, from)) << host.transcript();
+        EXPECT_EQ(watch(host), std::vector<std::string>{}) << host.transcript();
+        std::vector<std::string> texts = host.texts(from);
+        EXPECT_EQ(texts.size(), 2u) << host.transcript();
+        texts.resize(2);
+        EXPECT_EQ(texts[0].rfind("melodeck: mpd command error (cmd: " + c.error + ") (", 0), 0u) << texts[0];
+        EXPECT_EQ(texts[1], LOST);
+        EXPECT_EQ(peer.log().accepted, 1);
+        EXPECT_EQ(host.getparam("disconnect"), "1");
+    }
+}
+
+/* The same against a real server stopped with SIGSTOP while connected:
+   the "disconnect" given then waits behind leaving idle mode, which fails
+   at the connect's 5 s time-out; once the server runs again, nothing
+   connects to it. */
+TEST(reconnect, adisconnecttypedwhiletheserverisstoppedisfinal)
+{
+    mpdserver server;
+    testhost host;
+    connectwithretries(host, server);
+    size_t from = host.linecount();
+    server.suspend();
+    EXPECT_EQ(host.setparam("disconnect"), 1);
+    ASSERT_TRUE(host.waitline(LOST, from)) << host.transcript();
+    server.resume();
+    EXPECT_EQ(watch(host), std::vector<std::string>{}) << host.transcript();
+    std::vector<std::string> texts = host.texts(from);
+    ASSERT_EQ(texts.size(), 2u) << host.transcript();
+    EXPECT_EQ(texts[0], "melodeck: mpd command error (cmd: 17) (Timeout)");
+    EXPECT_EQ(host.getparam("connect"), "0");
+    EXPECT_EQ(host.getparam("disconnect"), "1");
+    EXPECT_EQ(established(server.port()), 0);
+}
+
+/* The volume that "mute" stored for unmuting outlives a lost connection:
+   after the retry, "mute" restores it on the same server, still muted;
+   a connect to another server starts without one. */
+TEST(reconnect, muteafterareconnectrestoresthevolume)
+{
+    scriptedpeer peer;
+    testhost host;
+    ASSERT_NE(host.init(), nullptr);
+    ASSERT_EQ(host.setparam("reconnect", "1"), 1);
+    connecthost(host, peer.connectvalue());
+    ASSERT_TRUE(host.waitrefreshed(50, 0));
+    size_t sent = peer.received().size();
+    EXPECT_EQ(host.setparam("mute"), 1);
+    ASSERT_TRUE(peer.waitreceived("setvol \"0\"", sent));
+    /* from now on the server says muted, and the connection goes at the
+       next end of idle mode */
+    peer.answer("status", scriptedpeer::statusreply("volume: 0\n"));
+    peer.drop("noidle", 1);
+    ASSERT_TRUE(waituntil([&] { return countlines(host, CONNECTED) == 2; })) << host.transcript();
+    sent = peer.received().size();
+    EXPECT_EQ(host.setparam("mute"), 1);
+    EXPECT_TRUE(peer.waitreceived("setvol \"50\"", sent)) << host.transcript();
+
+    scriptedpeer other;
+    other.answer("status", scriptedpeer::statusreply("volume: 0\n"));
+    size_t from = host.linecount();
+    EXPECT_EQ(host.setparam("disconnect"), 1);
+    ASSERT_TRUE(host.waitline(LOST, from));
+    connecthost(host, other.connectvalue());
+    EXPECT_EQ(host.setparam("mute"), 1);
+    EXPECT_TRUE(other.waitreceived("setvol \"0\"")) << host.transcript();
+}
+
 /* Where the retries end: the setting turned off while they wait, the
    player's own disconnect, and a password the server refuses. */
 TEST(reconnect, nomoreretriesoncetoldno)
@@ -231,6 +412,36 @@ TEST(reconnect, nomoreretriesoncetoldno)
         ASSERT_TRUE(host.waitline("failed (incorrect password)")) << host.transcript();
         EXPECT_EQ(watch(host), std::vector<std::string>{}) << host.transcript();
         EXPECT_EQ(countlines(host, "failed ("), 1);
+        EXPECT_EQ(established(server.port()), 0);
+    }
+    {
+        SCOPED_TRACE("a refused password written in front of the host");
+        scriptedpeer peer;
+        peer.answer("password", "ACK [3@0] {password} incorrect password\n");
+        testhost host;
+        ASSERT_NE(host.init(), nullptr);
+        ASSERT_EQ(host.setparam("reconnect", "1"), 1);
+        ASSERT_EQ(host.setparam("connect", "wrong@" + peer.connectvalue()), 1);
+        ASSERT_TRUE(host.waitline("failed (incorrect password)")) << host.transcript();
+        EXPECT_EQ(watch(host), std::vector<std::string>{}) << host.transcript();
+        EXPECT_EQ(countlines(host, "failed ("), 1);
+        EXPECT_EQ(peer.received(), std::vector<std::string>{"password \"wrong\""});
+        EXPECT_EQ(peer.log().accepted, 1);
+    }
+    {
+        SCOPED_TRACE("the player's disconnect between retries");
+        mpdserver server;
+        testhost host;
+        connectwithretries(host, server);
+        killserver(host, server);
+        size_t from = host.linecount();
+        EXPECT_EQ(host.setparam("disconnect"), 1);
+        EXPECT_TRUE(host.calllines().empty()) << host.transcript();
+        ASSERT_TRUE(host.waitline(LOST, from)) << host.transcript();
+        server.restart();
+        EXPECT_EQ(watch(host), std::vector<std::string>{}) << host.transcript();
+        EXPECT_EQ(host.texts(from), std::vector<std::string>{LOST});
+        EXPECT_EQ(host.getparam("disconnect"), "1");
         EXPECT_EQ(established(server.port()), 0);
     }
 }

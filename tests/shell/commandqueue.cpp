@@ -153,9 +153,9 @@ TEST(commandqueuewakeup, commandqueuedjustbeforethewaitisnotsleptover)
     struct opengate {
         ~opengate() { sdlopengate(); }
     } atend;
-    /* The failed connect's own path takes connlock twice more (the retry's
-       schedule, the disconnect); past those, every take is the idle pass's
-       look at the setting. */
+    /* The failed connect's own path takes connlock once more (the reset
+       and the retry's schedule, in one step; the takes inside it pass the
+       gate); past it, every take is the idle pass's look at the setting. */
     for (int pass = 0; pass < 3; pass++) {
         sdlgate(connlock);
         ASSERT_TRUE(sdlwaitgate()) << "the idle thread never went to wait again";

@@ -86,16 +86,17 @@ TEST(consolehost, printsthethreadslinesbetweenrequestsanddeinitsatquit)
 
 TEST(consolehost, drainsthelastlinesattheend)
 {
-    /* The input ends while the thread is inside the connect to a peer that
-       never greets: deinit waits for the connect's time-out, and the line
-       it ends in comes after the last request and still is printed. */
-    scriptedpeer peer("");
+    /* The input ends after the thread printed its line and before the host
+       read anything more: the host, blocked on its input meanwhile, shows
+       the line at the end.  (Once deinit has begun the plug-in prints
+       nothing, so the line must be printed before.)  The refresh behind
+       the connect comes after its line. */
+    scriptedpeer peer;
     hostrun run = runhost("connect " + peer.connectvalue() + "\n", "", [&] {
-        EXPECT_TRUE(peer.waitfor([](const testsupport::peerlog &log) { return log.accepted == 1; }));
+        EXPECT_TRUE(peer.waitreceived("status"));
     });
     EXPECT_EQ(run.status, 0) << run.out;
-    EXPECT_EQ(run.out, "error: melodeck: connection to mpd 127.0.0.1:" + std::to_string(peer.port()) +
-                           " failed (Timeout)\n");
+    EXPECT_EQ(run.out, "info: melodeck: successfully connected to mpd 127.0.0.1:" + std::to_string(peer.port()) + "\n");
 }
 
 TEST(consolehost, deinitinitunloadandloadagain)

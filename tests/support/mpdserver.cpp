@@ -392,9 +392,20 @@ void mpdserver::restart()
     waitready();
 }
 
+void mpdserver::suspend()
+{
+    if (pid > 0) kill(pid, SIGSTOP);
+}
+
+void mpdserver::resume()
+{
+    if (pid > 0) kill(pid, SIGCONT);
+}
+
 void mpdserver::stop()
 {
     if (pid <= 0) return;
+    kill(pid, SIGCONT);
     kill(pid, SIGTERM);
     for (int waited = 0; waited < 5000; waited += 10) {
         int st;

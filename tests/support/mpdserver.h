@@ -82,6 +82,10 @@ public:
     void restart();
     /* SIGTERM, then SIGKILL after 5 s; reaped.  Done by the destructor. */
     void stop();
+    /* SIGSTOP, SIGCONT: a server that answers nothing meanwhile, while the
+       kernel still accepts connections for it.  stop() resumes it first. */
+    void suspend();
+    void resume();
 
     /* The server's log file, for a failure message. */
     std::string log() const;

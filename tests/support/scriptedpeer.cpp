@@ -127,6 +127,15 @@ int scriptedpeer::hold(const std::string &command, const std::string &reply, int
     return gate;
 }
 
+int scriptedpeer::holdgreeting(int from)
+{
+    std::lock_guard<std::mutex> hold(lock);
+    greetgate = (int)gates.size();
+    greetfrom = from;
+    gates.emplace_back();
+    return greetgate;
+}
+
 bool scriptedpeer::waitheld(int gate) const
 {
     std::unique_lock<std::mutex> hold(lock);
@@ -202,6 +211,26 @@ bool scriptedpeer::holdat(int gate)
     changed.notify_all();
     changed.wait(hold, [&] { return gates[gate].open || stopping; });
     return !stopping;
+}
+
+/* Before the greeting of the connection just accepted: waits at the
+   greeting's gate when it holds this connection.  False when the client
+   closed meanwhile (its time-out) or the peer is stopping.  The client
+   sends nothing before the greeting, so anything readable is its end. */
+bool scriptedpeer::greetingheld(int fd)
+{
+    std::unique_lock<std::mutex> hold(lock);
+    if (greetgate < 0 || seen.accepted < greetfrom) return true;
+    int gate = greetgate;
+    gates[gate].held++;
+    changed.notify_all();
+    while (!gates[gate].open) {
+        if (stopping) return false;
+        changed.wait_for(hold, std::chrono::milliseconds(20));
+        pollfd p = {fd, POLLIN, 0};
+        if (poll(&p, 1, 0) > 0) return false;
+    }
+    return true;
 }
 
 /* The answer to one command: false when the peer is stopping.  An empty
@@ -304,6 +333,7 @@ void scriptedpeer::serve()
 
 void scriptedpeer::serveconnection(int fd)
 {
+    if (!greetingheld(fd)) return;
     if (!greeting.empty()) sendall(fd, greeting);
     std::string buffer;
     bool inlist = false, listok = false;

@@ -71,6 +71,12 @@ public:
        ("file: ...\n" pieces), or a server that is alive but never finishes
        its line (one byte a piece), which no time-out of the client ends. */
     void trickle(const std::string &command, const std::string &piece, int everyms, int times = FOREVER);
+    /* Hold the greeting of every connection from the from-th on (1 is the
+       first) until release(gate), or until the client gives up and closes:
+       a server that accepts and greets late or, the gate never released,
+       one that never greets.  waitheld tells when a connection waits for
+       it.  Returns the gate. */
+    int holdgreeting(int from = 1);
     /* Waits until a line is held at the gate; false after the deadline. */
     bool waitheld(int gate) const;
     /* Lets every line held at the gate, and every later one, through. */
@@ -111,6 +117,7 @@ private:
     void trickleto(int fd, const std::string &piece, int everyms);
     bool findrule(const std::string &line, rule &found);
     bool holdat(int gate);
+    bool greetingheld(int fd);
     bool waitreadable(int fd);
     void record(const std::string &line);
 
@@ -124,6 +131,8 @@ private:
     mutable std::condition_variable changed;
     std::vector<rule> rules;
     std::vector<gatestate> gates;
+    int greetgate = -1; /* holdgreeting's gate, for connections from greetfrom on */
+    int greetfrom = 0;
     peerlog seen;
     bool stopping = false;
 

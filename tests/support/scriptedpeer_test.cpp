@@ -119,6 +119,31 @@ TEST(scriptedpeer, holdkeepstheanswerbackuntilreleased)
     EXPECT_EQ(c.message(), "held");
 }
 
+TEST(scriptedpeer, aheldgreetingcomesoncereleasedandendswhentheclientgivesup)
+{
+    scriptedpeer peer;
+    int gate = peer.holdgreeting(2);
+    {
+        client first(peer);
+        EXPECT_EQ(first.error(), MPD_ERROR_SUCCESS) << first.message();
+    }
+    {
+        /* never released for this one: the client's time-out, then the
+           peer lets it go */
+        client second(peer, SHORT_TIMEOUT_MS);
+        EXPECT_EQ(second.error(), MPD_ERROR_TIMEOUT);
+        EXPECT_TRUE(peer.waitheld(gate));
+    }
+    EXPECT_TRUE(peer.waitfor([](const peerlog &log) { return log.closed == 2; }));
+    mpd_connection *late = nullptr;
+    std::thread connecter([&] { late = mpd_connection_new("127.0.0.1", peer.port(), CLIENT_TIMEOUT_MS); });
+    EXPECT_TRUE(peer.waitfor([](const peerlog &log) { return log.accepted == 3; }));
+    peer.release(gate);
+    connecter.join();
+    EXPECT_EQ(mpd_connection_get_error(late), MPD_ERROR_SUCCESS) << mpd_connection_get_error_message(late);
+    mpd_connection_free(late);
+}
+
 TEST(scriptedpeer, commandlists)
 {
     scriptedpeer peer;

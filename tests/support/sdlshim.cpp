@@ -52,6 +52,18 @@ unsigned long gateopenings = 0;
    way through SDL is SDL calling itself. */
 thread_local int depth = 0;
 
+/* The mutexes this thread holds, once per take: a take of one it holds
+   already (they are recursive) passes the gate, which would otherwise
+   keep it while it holds the lock and so hold up everyone else. */
+thread_local std::vector<SDL_mutex *> heldhere;
+
+bool holdshere(SDL_mutex *mutex)
+{
+    for (SDL_mutex *m : heldhere)
+        if (m == mutex) return true;
+    return false;
+}
+
 template <class F> F realsdl(const char *name)
 {
     void *f = dlsym(RTLD_NEXT, name);
@@ -261,7 +273,20 @@ void SDL_DestroyMutex(SDL_mutex *mutex)
 int SDL_mutexP(SDL_mutex *mutex)
 {
     REAL(SDL_mutexP);
-    if (gated.load(std::memory_order_acquire) == mutex && !depth) passgate(mutex);
+    if (gated.load(std::memory_order_acquire) == mutex && !depth && !holdshere(mutex)) passgate(mutex);
+    int result = real(mutex);
+    if (result == 0) heldhere.push_back(mutex);
+    return result;
+}
+
+int SDL_mutexV(SDL_mutex *mutex)
+{
+    REAL(SDL_mutexV);
+    for (size_t i = heldhere.size(); i-- > 0;)
+        if (heldhere[i] == mutex) {
+            heldhere.erase(heldhere.begin() + i);
+            break;
+        }
     return real(mutex);
 }
 

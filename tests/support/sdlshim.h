@@ -60,7 +60,8 @@ long sdlthreadid();
 void sdlonnext(sdlcall call, std::function<void()> hook);
 
 /* The gate: the next SDL_mutexP(lock) made by a thread other than the one
-   that calls sdlgate blocks before it locks, until sdlopengate().
+   that calls sdlgate, and that does not hold the lock already, blocks
+   before it locks, until sdlopengate().
    sdlwaitgate waits (bounded) until a thread is blocked there. */
 void sdlgate(SDL_mutex *lock);
 bool sdlwaitgate();

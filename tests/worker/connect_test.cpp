@@ -5,11 +5,14 @@
 #include "support/mpdserver.h"
 #include "support/refusingport.h"
 #include "support/scriptedpeer.h"
+#include "support/sdlshim.h"
 #include "support/testhost.h"
 
 #include "hostapi.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace testsupport;
 
@@ -106,6 +109,85 @@ TEST(connect, silentpeerfailsafterthetimeout)
     EXPECT_EQ(host.setparam("connect", "127.0.0.1 1"), 0); /* already connecting */
     EXPECT_TRUE(host.waitline(failedline(peer.port(), "Timeout")));
     EXPECT_TRUE(waituntil([&] { return host.getparam("disconnect") == "1"; }));
+}
+
+/* deinit while a connect waits for the greeting: whatever the connect's
+   end, the time-out or a late greeting that would connect, it ends
+   without a word. */
+TEST(connect, deinitduringaconnectprintsnothing)
+{
+    for (bool greetslate : {false, true}) {
+        SCOPED_TRACE(greetslate ? "greets once deinit waits" : "never greets");
+        scriptedpeer peer;
+        int gate = peer.holdgreeting();
+        testhost host;
+        ASSERT_NE(host.init(), nullptr);
+        EXPECT_EQ(host.setparam("connect", peer.connectvalue()), 1);
+        ASSERT_TRUE(peer.waitheld(gate));
+        /* deinit has cleared the run flag by the time it waits for the
+           thread */
+        if (greetslate) sdlonnext(SDLCALL_WAITTHREAD, [&] { peer.release(gate); });
+        EXPECT_EQ(host.deinit(), 0);
+        EXPECT_EQ(host.linecount(), 0u) << host.transcript();
+        if (greetslate) {
+            EXPECT_TRUE(peer.waitfor([](const peerlog &l) { return l.closed == 1; }));
+        }
+    }
+}
+
+/* A host written PASSWORD@HOST, as MPD_HOST and mpc take it: libmpdclient
+   sends the password itself, and no line shows it, neither the success,
+   nor a failure, nor a retry's success; each shows the host as the library
+   reads it.  A socket path is shown as it was given. */
+TEST(connect, apasswordinfrontofthehostisnevershown)
+{
+    refusingport closed;
+    struct hidden {
+        const char *what;
+        std::function<void(scriptedpeer &)> script;
+        std::string value; /* after "secret@"; PEER stands for the peer's port */
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"connected", [](scriptedpeer &) {}, "127.0.0.1 PEER",
+         {"successfully connected to mpd 127.0.0.1:PEER"}},
+        {"refused connection", [](scriptedpeer &) {}, "127.0.0.1 " + std::to_string(closed.port()),
+         {"connection to mpd 127.0.0.1:" + std::to_string(closed.port()) + " failed (Connection refused)"}},
+        {"the password refused", [](scriptedpeer &p) { p.answer("password", "ACK [3@0] {password} incorrect password\n"); },
+         "127.0.0.1 PEER", {"connection to mpd 127.0.0.1:PEER failed (incorrect password)"}},
+        {"the third word refused",
+         [](scriptedpeer &p) { p.answer("password \"other\"", "ACK [3@0] {password} incorrect password\n"); },
+         "127.0.0.1 PEER other", {"connection to mpd 127.0.0.1:PEER failed (incorrect password)"}},
+        {"a retry", [](scriptedpeer &p) { p.drop("status", 1); }, "127.0.0.1 PEER",
+         {"successfully connected to mpd 127.0.0.1:PEER", "mpd command error (cmd: 17) (Connection closed by the server)",
+          "disconnected from mpd", "successfully connected to mpd 127.0.0.1:PEER"}},
+    };
+    for (const hidden &c : cases) {
+        SCOPED_TRACE(c.what);
+        scriptedpeer peer;
+        c.script(peer);
+        auto withport = [&](std::string text) {
+            size_t at = text.find("PEER");
+            return at == std::string::npos ? text : text.replace(at, 4, std::to_string(peer.port()));
+        };
+        testhost host;
+        ASSERT_NE(host.init(), nullptr);
+        ASSERT_EQ(host.setparam("reconnect", "1"), 1);
+        EXPECT_EQ(host.setparam("connect", "secret@" + withport(c.value)), 1);
+        ASSERT_TRUE(waituntil([&] { return host.linecount() >= c.lines.size(); })) << host.transcript();
+        host.deinit();
+        std::vector<std::string> expected;
+        for (const std::string &l : c.lines) expected.push_back(plugintext(withport(l)));
+        EXPECT_EQ(host.texts(), expected) << host.transcript();
+        for (const std::string &l : host.texts()) EXPECT_EQ(l.find("secret"), std::string::npos) << l;
+        if (c.value.find("PEER") != std::string::npos) {
+            EXPECT_EQ(peer.received().at(0), "password \"secret\"");
+        }
+    }
+    testhost host;
+    ASSERT_NE(host.init(), nullptr);
+    EXPECT_EQ(host.setparam("connect", "/nonexistent/melodeck.sock"), 1);
+    EXPECT_TRUE(host.waitline(plugintext("connection to mpd /nonexistent/melodeck.sock:6600 failed (")))
+        << host.transcript();
 }
 
 TEST(connect, disconnectannouncesandresets)
