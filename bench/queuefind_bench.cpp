@@ -14,6 +14,7 @@
  * any-tag constraint, the songs received with mpd_recv_song; and the same
  * answer read as bare pairs, which is the server's own part. */
 #include "benchhost.h"
+#include "benchsummary.h"
 #include "support/mpdserver.h"
 
 #include <mpd/client.h>
@@ -43,18 +44,6 @@ const char NOMATCH[] = "zzzz";
 /* Every entry holds it: Foo, Homogenic, Hoppípolla. */
 const char MATCHALL[] = "o";
 const char *const QUEUESONGS[] = {"01-first.flac", "02-second.flac", "03-third.flac"};
-
-struct summary {
-    double median, p99, max, min;
-};
-
-summary summarize(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    size_t n = v.size();
-    size_t p99 = n ? (n * 99 + 99) / 100 - 1 : 0;
-    return {v[n / 2], v[std::min(p99, n - 1)], v[n - 1], v[0]};
-}
 
 void fillqueue(const mpdserver &server)
 {

@@ -5,6 +5,7 @@
  *   worker_bench [--reloads N] [--commands N] [--stallseconds S]
  */
 #include "benchhost.h"
+#include "benchsummary.h"
 #include "shell/locks.h"
 #include "shell/state.h"
 #include "support/mpdserver.h"
@@ -39,19 +40,6 @@ const char benchsupport::benchname[] = "worker_bench";
 namespace {
 
 enum { QUEUE_LENGTH = 10000 };
-
-struct summary {
-    double median, p99, max, min;
-};
-
-summary summarize(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    size_t n = v.size();
-    size_t p99 = (size_t)((n * 99 + 99) / 100);
-    if (p99 > 0) p99--;
-    return {v[n / 2], v[std::min(p99, n - 1)], v[n - 1], v[0]};
-}
 
 /* length entries, the five test songs over and over, in one command
    list. */
