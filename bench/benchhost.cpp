@@ -68,6 +68,25 @@ mpd_connection *openmpd(const testsupport::mpdserver &server, unsigned timeoutms
     return c;
 }
 
+void appendsongs(mpd_connection *c, int count, const std::vector<std::string> &songs)
+{
+    for (int done = 0; done < count;) {
+        mpd_command_list_begin(c, false);
+        for (int i = 0; i < 5000 && done < count; i++, done++) mpd_send_add(c, songs[done % songs.size()].c_str());
+        mpd_command_list_end(c);
+        if (!mpd_response_finish(c)) fail("filling the queue failed", c);
+    }
+}
+
+void fillqueue(const testsupport::mpdserver &server, int length, const std::vector<std::string> &songs)
+{
+    /* a long queue's clear takes its time */
+    mpd_connection *c = openmpd(server, 30000);
+    if (!mpd_run_clear(c)) fail("clear", c);
+    appendsongs(c, length, songs);
+    mpd_connection_free(c);
+}
+
 size_t notedcount()
 {
     std::lock_guard<std::mutex> hold(notedlock);

@@ -40,6 +40,14 @@ double msince(benchclock::time_point t0);
    answer; a long listing wants more than the default. */
 mpd_connection *openmpd(const testsupport::mpdserver &server, unsigned timeoutms = 5000);
 
+/* count entries appended on c, songs over and over, in command lists small
+   enough for the server's limit on one. */
+void appendsongs(mpd_connection *c, int count,
+                 const std::vector<std::string> &songs = testsupport::mpdserveroptions::testsongs());
+/* The server's queue cleared and made of length entries so. */
+void fillqueue(const testsupport::mpdserver &server, int length,
+               const std::vector<std::string> &songs = testsupport::mpdserveroptions::testsongs());
+
 /* The game's console dropped, the processing thread's lines noted, the
    last setresult text in lastresult. */
 extern melodeck::pluginhost host;

@@ -56,19 +56,6 @@ mpd_connection *dial(const mpdserver &server)
     return openmpd(server, 30000);
 }
 
-/* count entries appended, the five test songs over and over, in command
-   lists small enough for the server's limit on one. */
-void append(mpd_connection *c, int count)
-{
-    std::vector<std::string> songs = mpdserveroptions::testsongs();
-    for (int done = 0; done < count;) {
-        mpd_command_list_begin(c, false);
-        for (int i = 0; i < 5000 && done < count; i++, done++) mpd_send_add(c, songs[done % songs.size()].c_str());
-        mpd_command_list_end(c);
-        if (!mpd_response_finish(c)) fail("filling the queue", c);
-    }
-}
-
 unsigned queueversion(mpd_connection *c)
 {
     mpd_status *s = mpd_run_status(c);
@@ -294,7 +281,7 @@ double memoryfilledwhileconnected(const mpdserver &server, unsigned entries)
     check(mpd_run_clear(c), c, "clear");
     melodeck::plugin *p = startplugin(server, &quiethost);
     long before = vmrsskb();
-    append(c, entries);
+    appendsongs(c, entries);
     return grownperentry(c, p, before, entries);
 }
 
@@ -303,7 +290,7 @@ double memoryloadedatconnect(const mpdserver &server, unsigned entries)
 {
     mpd_connection *c = dial(server);
     check(mpd_run_clear(c), c, "clear");
-    append(c, entries);
+    appendsongs(c, entries);
     melodeck::plugin *p = init(&quiethost);
     long before = vmrsskb();
     std::string value = server.connectvalue();
@@ -317,7 +304,7 @@ double memorylibrarysongs(const mpdserver &server, unsigned entries)
 {
     mpd_connection *c = dial(server);
     check(mpd_run_clear(c), c, "clear");
-    append(c, entries);
+    appendsongs(c, entries);
     std::vector<mpd_song *> songs;
     songs.reserve(entries);
     long before = vmrsskb();
@@ -363,10 +350,7 @@ int main(int argc, char **argv)
     o.maxqueuelength = (int)entries * 2;
     mpdserver server(o);
     benchmemory(server, entries);
-    mpd_connection *c = dial(server);
-    check(mpd_run_clear(c), c, "clear");
-    append(c, entries);
-    mpd_connection_free(c);
+    fillqueue(server, entries);
     benchedits(server, entries, rounds);
     return 0;
 }

@@ -43,18 +43,7 @@ enum { QUEUE_LENGTH = 10000 };
 const char NOMATCH[] = "zzzz";
 /* Every entry holds it: Foo, Homogenic, Hoppípolla. */
 const char MATCHALL[] = "o";
-const char *const QUEUESONGS[] = {"01-first.flac", "02-second.flac", "03-third.flac"};
-
-void fillqueue(const mpdserver &server)
-{
-    mpd_connection *c = openmpd(server);
-    mpd_run_clear(c);
-    mpd_command_list_begin(c, false);
-    for (int i = 0; i < QUEUE_LENGTH; i++) mpd_send_add(c, QUEUESONGS[i % 3]);
-    mpd_command_list_end(c);
-    if (!mpd_response_finish(c)) fail("filling the queue failed", c);
-    mpd_connection_free(c);
-}
+const std::vector<std::string> QUEUESONGS = {"01-first.flac", "02-second.flac", "03-third.flac"};
 
 /* --- the plug-in through its descriptor -------------------------------- */
 
@@ -237,7 +226,7 @@ int main(int argc, char **argv)
     mpdserveroptions o;
     o.queue.clear();
     mpdserver server(o);
-    fillqueue(server);
+    fillqueue(server, QUEUE_LENGTH, QUEUESONGS);
     benchfind(server, rounds);
     benchstall(server, stallseconds);
     return 0;

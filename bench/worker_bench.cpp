@@ -41,20 +41,6 @@ namespace {
 
 enum { QUEUE_LENGTH = 10000 };
 
-/* length entries, the five test songs over and over, in one command
-   list. */
-void fillqueue(const mpdserver &server, int length = QUEUE_LENGTH)
-{
-    mpd_connection *c = openmpd(server);
-    std::vector<std::string> songs = mpdserveroptions::testsongs();
-    mpd_run_clear(c);
-    mpd_command_list_begin(c, false);
-    for (int i = 0; i < length; i++) mpd_send_add(c, songs[i % songs.size()].c_str());
-    mpd_command_list_end(c);
-    if (!mpd_response_finish(c)) fail("filling the queue failed", c);
-    mpd_connection_free(c);
-}
-
 /* --- queue reload ------------------------------------------------------ */
 
 double timeperentry(mpd_connection *c, unsigned length)
@@ -257,7 +243,7 @@ void benchlatency(const mpdserver &server, int n)
    the volume: the longest single call. */
 void benchstall(const mpdserver &server, double seconds)
 {
-    fillqueue(server);
+    fillqueue(server, QUEUE_LENGTH);
     melodeck::plugin *p = startplugin(server);
 
     std::atomic<bool> done(false);
