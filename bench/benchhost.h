@@ -2,7 +2,8 @@
  * the game runs it, against the tests' real mpd, with the console lines of
  * its processing thread noted together with the moment each came, so that
  * a figure can end at the line rather than at the moment it was looked
- * for.  Beside it the benchmark's own connections to that server.
+ * for.  Beside it the benchmark's own connections to that server and
+ * its queue filled.
  *
  * Something gone wrong ends the program with a message: the figures of a
  * run that did not do what it measures mean nothing.  Each program defines
