@@ -5,7 +5,7 @@
  *
  *   queuechanges_bench [--entries N] [--rounds N]
  */
-#include "hostapi.h"
+#include "benchhost.h"
 #include "shell/locks.h"
 #include "shell/state.h"
 #include "support/mpdserver.h"
@@ -34,15 +34,11 @@
 
 using testsupport::mpdserver;
 using testsupport::mpdserveroptions;
+using namespace benchsupport;
+
+const char benchsupport::benchname[] = "queuechanges_bench";
 
 namespace {
-
-typedef std::chrono::steady_clock benchclock;
-
-double elapsedms(benchclock::time_point t0)
-{
-    return std::chrono::duration<double, std::milli>(benchclock::now() - t0).count();
-}
 
 struct spread {
     double median, min, max;
@@ -54,30 +50,10 @@ spread spreadof(std::vector<double> v)
     return {v[v.size() / 2], v.front(), v.back()};
 }
 
-[[noreturn]] void fail(const char *what, mpd_connection *c = nullptr)
-{
-    fprintf(stderr, "queuechanges_bench: %s%s%s\n", what, c ? ": " : "", c ? mpd_connection_get_error_message(c) : "");
-    exit(1);
-}
-
+/* A connection that waits long enough for a listing of the whole queue. */
 mpd_connection *dial(const mpdserver &server)
 {
-    mpd_connection *c = mpd_connection_new("127.0.0.1", server.port(), 30000);
-    if (!c || mpd_connection_get_error(c) != MPD_ERROR_SUCCESS) fail("no connection to mpd");
-    return c;
-}
-
-/* count entries appended, the five test songs over and over, in command
-   lists small enough for the server's limit on one. */
-void append(mpd_connection *c, int count)
-{
-    std::vector<std::string> songs = mpdserveroptions::testsongs();
-    for (int done = 0; done < count;) {
-        mpd_command_list_begin(c, false);
-        for (int i = 0; i < 5000 && done < count; i++, done++) mpd_send_add(c, songs[done % songs.size()].c_str());
-        mpd_command_list_end(c);
-        if (!mpd_response_finish(c)) fail("filling the queue", c);
-    }
+    return openmpd(server, 30000);
 }
 
 unsigned queueversion(mpd_connection *c)
@@ -147,7 +123,7 @@ double rawranges(const mpdserver &server, unsigned length)
     for (unsigned start = 0; start < length; start += melodeck::QUEUE_BATCH)
         raw.ask("playlistinfo " + std::to_string(start) + ":" +
                 std::to_string(std::min(length, start + melodeck::QUEUE_BATCH)));
-    return elapsedms(t0);
+    return msince(t0);
 }
 
 /* The change list since version of the whole queue. */
@@ -156,64 +132,10 @@ double rawchanges(const mpdserver &server, unsigned since, unsigned length)
     rawsession raw(server);
     auto t0 = benchclock::now();
     raw.ask("plchangesposid " + std::to_string(since) + " 0:" + std::to_string(length));
-    return elapsedms(t0);
-}
-
-double pluginreload(mpd_connection *c, unsigned length)
-{
-    melodeck::vector<melodeck::mpdentry *> loaded;
-    auto t0 = benchclock::now();
-    melodeck::mpdreloadresult result = melodeck::mpdqueuereload(c, length, loaded);
-    double ms = elapsedms(t0);
-    if (result != melodeck::RELOAD_DONE || loaded.length() != (int)length) fail("reload failed");
-    melodeck::mpdfreeentries(loaded);
-    return ms;
+    return msince(t0);
 }
 
 /* --- the plug-in through its descriptor -------------------------------- */
-
-void quiet(int, const char *, ...) {}
-void noresult(const char *) {}
-melodeck::pluginhost host = {nullptr, quiet, quiet, {}, noresult};
-
-/* Whether the plug-in has swapped in the queue of version (0: any, once a
-   first refresh is done). */
-bool swappedin(unsigned version)
-{
-    melodeck::takelock(melodeck::connlock);
-    bool done = melodeck::connection.status && !melodeck::connection.queuebusy &&
-                (version ? melodeck::connection.queueversion == version : melodeck::connection.queueversion != 0);
-    melodeck::droplock(melodeck::connlock);
-    return done;
-}
-
-void waitswapped(unsigned version)
-{
-    auto t0 = benchclock::now();
-    while (!swappedin(version)) {
-        if (elapsedms(t0) > 60000) fail("the plug-in did not swap the queue in");
-        std::this_thread::sleep_for(std::chrono::microseconds(20));
-    }
-}
-
-int cachedlength()
-{
-    melodeck::takelock(melodeck::connlock);
-    melodeck::takelock(melodeck::queuelock);
-    int n = melodeck::mpdqueue.length();
-    melodeck::droplock(melodeck::queuelock);
-    melodeck::droplock(melodeck::connlock);
-    return n;
-}
-
-melodeck::plugin *connectplugin(const mpdserver &server)
-{
-    melodeck::plugin *p = init(&host);
-    std::string value = server.connectvalue();
-    p->setparam("connect", value.c_str());
-    waitswapped(0);
-    return p;
-}
 
 /* A player's edits come apart: the worker is back in its idle wait, done
    with the last one, before the next. */
@@ -231,7 +153,7 @@ template <class editfn> double timeedit(mpd_connection *c, editfn edit, unsigned
     edit();
     auto t0 = benchclock::now();
     waitswapped(queueversion(c));
-    return elapsedms(t0);
+    return msince(t0);
 }
 
 /* The same for an edit after which the plug-in must list the queue whole:
@@ -246,7 +168,7 @@ template <class editfn> double timefulledit(mpd_connection *c, editfn edit)
     melodeck::connection.queueversion = 0;
     melodeck::droplock(melodeck::connlock);
     waitswapped(queueversion(c));
-    return elapsedms(t0);
+    return msince(t0);
 }
 
 void check(bool ok, mpd_connection *c, const char *what)
@@ -258,8 +180,8 @@ void benchedits(const mpdserver &server, unsigned entries, int rounds)
 {
     mpd_connection *c = dial(server);
     auto t0 = benchclock::now();
-    melodeck::plugin *p = connectplugin(server);
-    double atconnect = elapsedms(t0);
+    melodeck::plugin *p = startplugin(server, &quiethost);
+    double atconnect = msince(t0);
     if (cachedlength() != (int)entries) fail("the plug-in's queue is short");
 
     struct edit {
@@ -283,7 +205,7 @@ void benchedits(const mpdserver &server, unsigned entries, int rounds)
         }
         full.push_back(timefulledit(c, [&] { check(mpd_run_swap(c, 0, 1), c, "swap"); }));
         settle();
-        reload.push_back(pluginreload(c, entries));
+        reload.push_back(timereload(c, entries));
         raw.push_back(rawranges(server, entries));
     }
     if (cachedlength() != (int)entries) fail("the plug-in's queue lost entries");
@@ -357,9 +279,9 @@ double memoryfilledwhileconnected(const mpdserver &server, unsigned entries)
 {
     mpd_connection *c = dial(server);
     check(mpd_run_clear(c), c, "clear");
-    melodeck::plugin *p = connectplugin(server);
+    melodeck::plugin *p = startplugin(server, &quiethost);
     long before = vmrsskb();
-    append(c, entries);
+    appendsongs(c, entries);
     return grownperentry(c, p, before, entries);
 }
 
@@ -368,8 +290,8 @@ double memoryloadedatconnect(const mpdserver &server, unsigned entries)
 {
     mpd_connection *c = dial(server);
     check(mpd_run_clear(c), c, "clear");
-    append(c, entries);
-    melodeck::plugin *p = init(&host);
+    appendsongs(c, entries);
+    melodeck::plugin *p = init(&quiethost);
     long before = vmrsskb();
     std::string value = server.connectvalue();
     p->setparam("connect", value.c_str());
@@ -382,7 +304,7 @@ double memorylibrarysongs(const mpdserver &server, unsigned entries)
 {
     mpd_connection *c = dial(server);
     check(mpd_run_clear(c), c, "clear");
-    append(c, entries);
+    appendsongs(c, entries);
     std::vector<mpd_song *> songs;
     songs.reserve(entries);
     long before = vmrsskb();
@@ -428,10 +350,7 @@ int main(int argc, char **argv)
     o.maxqueuelength = (int)entries * 2;
     mpdserver server(o);
     benchmemory(server, entries);
-    mpd_connection *c = dial(server);
-    check(mpd_run_clear(c), c, "clear");
-    append(c, entries);
-    mpd_connection_free(c);
+    fillqueue(server, entries);
     benchedits(server, entries, rounds);
     return 0;
 }

@@ -13,31 +13,29 @@
  * on a connection of the benchmark's own: mpd_search_queue_songs with an
  * any-tag constraint, the songs received with mpd_recv_song; and the same
  * answer read as bare pairs, which is the server's own part. */
-#include "hostapi.h"
-#include "shell/locks.h"
-#include "shell/state.h"
+#include "benchhost.h"
+#include "benchsummary.h"
 #include "support/mpdserver.h"
 
 #include <mpd/client.h>
 
-#include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include <algorithm>
 #include <chrono>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 using testsupport::mpdserver;
 using testsupport::mpdserveroptions;
+using namespace benchsupport;
+
+const char benchsupport::benchname[] = "queuefind_bench";
 
 namespace {
-
-typedef std::chrono::steady_clock benchclock;
 
 enum { QUEUE_LENGTH = 10000 };
 
@@ -45,130 +43,21 @@ enum { QUEUE_LENGTH = 10000 };
 const char NOMATCH[] = "zzzz";
 /* Every entry holds it: Foo, Homogenic, Hoppípolla. */
 const char MATCHALL[] = "o";
-const char *const QUEUESONGS[] = {"01-first.flac", "02-second.flac", "03-third.flac"};
-
-double msince(benchclock::time_point t0)
-{
-    return std::chrono::duration<double, std::milli>(benchclock::now() - t0).count();
-}
-
-struct summary {
-    double median, p99, max, min;
-};
-
-summary summarize(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    size_t n = v.size();
-    size_t p99 = n ? (n * 99 + 99) / 100 - 1 : 0;
-    return {v[n / 2], v[std::min(p99, n - 1)], v[n - 1], v[0]};
-}
-
-mpd_connection *openmpd(const mpdserver &server)
-{
-    mpd_connection *c = mpd_connection_new("127.0.0.1", server.port(), 5000);
-    if (!c || mpd_connection_get_error(c) != MPD_ERROR_SUCCESS) {
-        fprintf(stderr, "queuefind_bench: no connection to mpd\n");
-        exit(1);
-    }
-    return c;
-}
-
-void fillqueue(const mpdserver &server)
-{
-    mpd_connection *c = openmpd(server);
-    mpd_run_clear(c);
-    mpd_command_list_begin(c, false);
-    for (int i = 0; i < QUEUE_LENGTH; i++) mpd_send_add(c, QUEUESONGS[i % 3]);
-    mpd_command_list_end(c);
-    if (!mpd_response_finish(c)) {
-        fprintf(stderr, "queuefind_bench: filling the queue failed: %s\n", mpd_connection_get_error_message(c));
-        exit(1);
-    }
-    mpd_connection_free(c);
-}
+const std::vector<std::string> QUEUESONGS = {"01-first.flac", "02-second.flac", "03-third.flac"};
 
 /* --- the plug-in through its descriptor -------------------------------- */
 
-/* The processing thread's lines with the moment each came. */
-struct notedline {
-    benchclock::time_point at;
-    std::string text;
-};
-std::mutex notedlock;
-std::vector<notedline> noted;
-
-void quietprint(int, const char *, ...) {}
-void quietresult(const char *) {}
-
-void noteprint(int, const char *format, ...)
+/* Connected, refreshed, the whole queue cached; then the refresh behind
+   the connect and any news done: the thread waits in idle mode, as
+   between a player's requests. */
+melodeck::plugin *startloaded(const mpdserver &server)
 {
-    char text[600];
-    va_list args;
-    va_start(args, format);
-    vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    std::lock_guard<std::mutex> hold(notedlock);
-    noted.push_back({benchclock::now(), text});
-}
-
-size_t notedcount()
-{
-    std::lock_guard<std::mutex> hold(notedlock);
-    return noted.size();
-}
-
-/* The moment of the first line from index from on that contains text;
-   exits when it does not come within 20 s. */
-benchclock::time_point waitnoted(size_t from, const std::string &text)
-{
+    melodeck::plugin *p = startplugin(server);
     auto t0 = benchclock::now();
-    for (;;) {
-        {
-            std::lock_guard<std::mutex> hold(notedlock);
-            for (size_t i = from; i < noted.size(); i++)
-                if (noted[i].text.find(text) != std::string::npos) return noted[i].at;
-        }
-        if (msince(t0) > 20000) {
-            fprintf(stderr, "queuefind_bench: no line \"%s\"\n", text.c_str());
-            exit(1);
-        }
-        std::this_thread::yield();
-    }
-}
-
-melodeck::pluginhost host = {nullptr, quietprint, noteprint, {}, quietresult};
-
-/* Connected, refreshed, the whole queue cached. */
-bool pluginready()
-{
-    melodeck::takelock(melodeck::connlock);
-    bool done = melodeck::connection.status && melodeck::connection.queueversion != 0 &&
-                !melodeck::connection.queuebusy;
-    melodeck::droplock(melodeck::connlock);
-    melodeck::takelock(melodeck::connlock);
-    melodeck::takelock(melodeck::queuelock);
-    done = done && melodeck::mpdqueue.length() == QUEUE_LENGTH;
-    melodeck::droplock(melodeck::queuelock);
-    melodeck::droplock(melodeck::connlock);
-    return done;
-}
-
-melodeck::plugin *startplugin(const mpdserver &server)
-{
-    melodeck::plugin *p = init(&host);
-    std::string value = server.connectvalue();
-    p->setparam("connect", value.c_str());
-    auto t0 = benchclock::now();
-    while (!pluginready()) {
-        if (msince(t0) > 20000) {
-            fprintf(stderr, "queuefind_bench: the plug-in did not load the queue\n");
-            exit(1);
-        }
+    while (cachedlength() != QUEUE_LENGTH) {
+        if (msince(t0) > 20000) fail("the plug-in did not load the queue");
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    /* The refresh behind the connect and any news done: the thread waits
-       in idle mode, as between a player's requests. */
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     return p;
 }
@@ -184,10 +73,7 @@ double timeplugin(melodeck::plugin *p, const char *text)
 {
     std::string value = std::string("find ") + text;
     size_t from = notedcount();
-    if (p->setparam("queue", value.c_str()) != 1) {
-        fprintf(stderr, "queuefind_bench: find refused\n");
-        exit(1);
-    }
+    if (p->setparam("queue", value.c_str()) != 1) fail("find refused");
     auto t0 = benchclock::now(); /* from setparam's return */
     auto shown = waitnoted(from, lastline(text));
     double ms = std::chrono::duration<double, std::milli>(shown - t0).count();
@@ -246,7 +132,7 @@ double timeserverpairs(mpd_connection *c, const char *text)
 
 void benchfind(const mpdserver &server, int rounds)
 {
-    melodeck::plugin *p = startplugin(server);
+    melodeck::plugin *p = startloaded(server);
     mpd_connection *c = openmpd(server);
     printf("\nqueue find against the server's queue search, %d entries, %d rounds each, interleaved\n",
            QUEUE_LENGTH, rounds);
@@ -285,7 +171,7 @@ void benchfind(const mpdserver &server, int rounds)
    call is the figure. */
 void benchstall(const mpdserver &server, double seconds)
 {
-    melodeck::plugin *p = startplugin(server);
+    melodeck::plugin *p = startloaded(server);
     const char *gets[][2] = {{"queue", "get 5000"}, {"queue", "length"}, {"cp", ""}, {"vol", ""},
                              {"queue", "busy"},     {"play", ""},        {"connect", ""}};
     const int NGETS = sizeof gets / sizeof gets[0];
@@ -311,13 +197,9 @@ void benchstall(const mpdserver &server, double seconds)
     auto w0 = benchclock::now();
     while (answers < (size_t)finds && msince(w0) < 20000) {
         answers = 0;
-        {
-            std::lock_guard<std::mutex> hold(notedlock);
-            for (size_t k = from; k < noted.size(); k++)
-                if (noted[k].text.find("no songs found") != std::string::npos ||
-                    noted[k].text.find(" more") != std::string::npos)
-                    answers++;
-        }
+        for (const std::string &text : notedsince(from))
+            if (text.find("no songs found") != std::string::npos || text.find(" more") != std::string::npos)
+                answers++;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     p->deinit();
@@ -344,7 +226,7 @@ int main(int argc, char **argv)
     mpdserveroptions o;
     o.queue.clear();
     mpdserver server(o);
-    fillqueue(server);
+    fillqueue(server, QUEUE_LENGTH, QUEUESONGS);
     benchfind(server, rounds);
     benchstall(server, stallseconds);
     return 0;

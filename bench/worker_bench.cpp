@@ -4,12 +4,12 @@
  *
  *   worker_bench [--reloads N] [--commands N] [--stallseconds S]
  */
-#include "hostapi.h"
+#include "benchhost.h"
+#include "benchsummary.h"
 #include "shell/locks.h"
 #include "shell/state.h"
 #include "support/mpdserver.h"
 #include "support/scriptedpeer.h"
-#include "worker/queuereload.h"
 
 #include <mpd/client.h>
 
@@ -25,8 +25,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <mutex>
-#include <stdarg.h>
 #include <chrono>
 #include <random>
 #include <string>
@@ -35,73 +33,15 @@
 
 using testsupport::mpdserver;
 using testsupport::mpdserveroptions;
+using namespace benchsupport;
+
+const char benchsupport::benchname[] = "worker_bench";
 
 namespace {
 
-typedef std::chrono::steady_clock benchclock;
-
 enum { QUEUE_LENGTH = 10000 };
 
-double msince(benchclock::time_point t0)
-{
-    return std::chrono::duration<double, std::milli>(benchclock::now() - t0).count();
-}
-
-struct summary {
-    double median, p99, max, min;
-};
-
-summary summarize(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    size_t n = v.size();
-    size_t p99 = (size_t)((n * 99 + 99) / 100);
-    if (p99 > 0) p99--;
-    return {v[n / 2], v[std::min(p99, n - 1)], v[n - 1], v[0]};
-}
-
-mpd_connection *openmpd(const mpdserver &server)
-{
-    mpd_connection *c = mpd_connection_new("127.0.0.1", server.port(), 5000);
-    if (!c || mpd_connection_get_error(c) != MPD_ERROR_SUCCESS) {
-        fprintf(stderr, "worker_bench: no connection to mpd\n");
-        exit(1);
-    }
-    return c;
-}
-
-/* length entries, the five test songs over and over, in one command
-   list. */
-void fillqueue(const mpdserver &server, int length = QUEUE_LENGTH)
-{
-    mpd_connection *c = openmpd(server);
-    std::vector<std::string> songs = mpdserveroptions::testsongs();
-    mpd_run_clear(c);
-    mpd_command_list_begin(c, false);
-    for (int i = 0; i < length; i++) mpd_send_add(c, songs[i % songs.size()].c_str());
-    mpd_command_list_end(c);
-    if (!mpd_response_finish(c)) {
-        fprintf(stderr, "worker_bench: filling the queue failed: %s\n", mpd_connection_get_error_message(c));
-        exit(1);
-    }
-    mpd_connection_free(c);
-}
-
 /* --- queue reload ------------------------------------------------------ */
-
-double timeplugin(mpd_connection *c, unsigned length)
-{
-    melodeck::vector<melodeck::mpdentry *> loaded;
-    auto t0 = benchclock::now();
-    melodeck::mpdreloadresult result = melodeck::mpdqueuereload(c, length, loaded);
-    double ms = msince(t0);
-    if (result != melodeck::RELOAD_DONE || loaded.length() != (int)length) {
-        fprintf(stderr, "worker_bench: reload failed\n");
-        exit(1);
-    }
-    melodeck::mpdfreeentries(loaded);
-    return ms;
-}
 
 double timeperentry(mpd_connection *c, unsigned length)
 {
@@ -199,7 +139,7 @@ void benchreload(const mpdserver &server, unsigned length, int rounds)
     std::vector<double> plugin, perentry, recvsong, mpc, raw;
     /* interleaved, so that a slow moment of the machine touches all alike */
     for (int r = 0; r < rounds; r++) {
-        plugin.push_back(timeplugin(c, length));
+        plugin.push_back(timereload(c, length));
         recvsong.push_back(timerecvsong(c, length));
         mpc.push_back(timempc(server, length));
         raw.push_back(timeserver(server));
@@ -229,84 +169,6 @@ void benchreload(const mpdserver &server, unsigned length, int rounds)
 }
 
 /* --- the plug-in through its descriptor -------------------------------- */
-
-std::string lastresult;
-
-void quietprint(int, const char *, ...) {}
-void keepresult(const char *text)
-{
-    lastresult = text;
-}
-/* The processing thread's lines with the moment each came. */
-struct notedline {
-    benchclock::time_point at;
-    std::string text;
-};
-std::mutex notedlock;
-std::vector<notedline> noted;
-
-void noteprint(int, const char *format, ...)
-{
-    char text[600];
-    va_list args;
-    va_start(args, format);
-    vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    std::lock_guard<std::mutex> hold(notedlock);
-    noted.push_back({benchclock::now(), text});
-}
-
-size_t notedcount()
-{
-    std::lock_guard<std::mutex> hold(notedlock);
-    return noted.size();
-}
-
-/* The moment of the first line from index from on that contains text;
-   waits up to ms for it, exits when it never comes. */
-benchclock::time_point waitnoted(size_t from, const char *text, double ms = 20000)
-{
-    auto t0 = benchclock::now();
-    for (;;) {
-        {
-            std::lock_guard<std::mutex> hold(notedlock);
-            for (size_t i = from; i < noted.size(); i++)
-                if (noted[i].text.find(text) != std::string::npos) return noted[i].at;
-        }
-        if (msince(t0) > ms) {
-            fprintf(stderr, "worker_bench: no line \"%s\"\n", text);
-            exit(1);
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(50));
-    }
-}
-
-melodeck::pluginhost host = {nullptr, quietprint, noteprint, {}, keepresult};
-
-bool pluginrefreshed()
-{
-    melodeck::takelock(melodeck::connlock);
-    bool done = melodeck::connection.status && melodeck::connection.queueversion != 0 &&
-                !melodeck::connection.queuebusy;
-    melodeck::droplock(melodeck::connlock);
-    return done;
-}
-
-melodeck::plugin *startplugin(const mpdserver &server)
-{
-    melodeck::plugin *p = init(&host);
-    std::string value = server.connectvalue();
-    p->setparam("connect", value.c_str());
-    auto t0 = benchclock::now();
-    while (!pluginrefreshed()) {
-        if (msince(t0) > 20000) {
-            fprintf(stderr, "worker_bench: the plug-in did not connect\n");
-            exit(1);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return p;
-}
 
 /* The watcher into "idle player" with nothing pending: a change left over
    from the last command (a song change can report the player twice) would
@@ -381,7 +243,7 @@ void benchlatency(const mpdserver &server, int n)
    the volume: the longest single call. */
 void benchstall(const mpdserver &server, double seconds)
 {
-    fillqueue(server);
+    fillqueue(server, QUEUE_LENGTH);
     melodeck::plugin *p = startplugin(server);
 
     std::atomic<bool> done(false);

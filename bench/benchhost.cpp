@@ -1,0 +1,169 @@
+#include "benchhost.h"
+
+#include "shell/locks.h"
+#include "shell/state.h"
+#include "worker/queuereload.h"
+
+#include <mpd/client.h>
+
+#include <stdarg.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <mutex>
+#include <thread>
+
+namespace benchsupport {
+
+namespace {
+
+struct notedline {
+    benchclock::time_point at;
+    std::string text;
+};
+/* Held only to append or to read, never while the benchmark calls into
+   the plug-in. */
+std::mutex notedlock;
+std::vector<notedline> noted;
+
+void quietprint(int, const char *, ...) {}
+
+void noteprint(int, const char *format, ...)
+{
+    char text[600];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    std::lock_guard<std::mutex> hold(notedlock);
+    noted.push_back({benchclock::now(), text});
+}
+
+void keepresult(const char *text)
+{
+    lastresult = text;
+}
+
+}
+
+melodeck::pluginhost host = {nullptr, quietprint, noteprint, {}, keepresult};
+melodeck::pluginhost quiethost = {nullptr, quietprint, quietprint, {}, keepresult};
+std::string lastresult;
+
+double msince(benchclock::time_point t0)
+{
+    return std::chrono::duration<double, std::milli>(benchclock::now() - t0).count();
+}
+
+void fail(const char *what, mpd_connection *c)
+{
+    fprintf(stderr, "%s: %s%s%s\n", benchname, what, c ? ": " : "", c ? mpd_connection_get_error_message(c) : "");
+    exit(1);
+}
+
+mpd_connection *openmpd(const testsupport::mpdserver &server, unsigned timeoutms)
+{
+    mpd_connection *c = mpd_connection_new("127.0.0.1", server.port(), timeoutms);
+    if (!c || mpd_connection_get_error(c) != MPD_ERROR_SUCCESS) fail("no connection to mpd");
+    return c;
+}
+
+void appendsongs(mpd_connection *c, int count, const std::vector<std::string> &songs)
+{
+    for (int done = 0; done < count;) {
+        mpd_command_list_begin(c, false);
+        for (int i = 0; i < 5000 && done < count; i++, done++) mpd_send_add(c, songs[done % songs.size()].c_str());
+        mpd_command_list_end(c);
+        if (!mpd_response_finish(c)) fail("filling the queue failed", c);
+    }
+}
+
+void fillqueue(const testsupport::mpdserver &server, int length, const std::vector<std::string> &songs)
+{
+    /* a long queue's clear takes its time */
+    mpd_connection *c = openmpd(server, 30000);
+    if (!mpd_run_clear(c)) fail("clear", c);
+    appendsongs(c, length, songs);
+    mpd_connection_free(c);
+}
+
+size_t notedcount()
+{
+    std::lock_guard<std::mutex> hold(notedlock);
+    return noted.size();
+}
+
+std::vector<std::string> notedsince(size_t from)
+{
+    std::vector<std::string> texts;
+    std::lock_guard<std::mutex> hold(notedlock);
+    for (size_t i = from; i < noted.size(); i++) texts.push_back(noted[i].text);
+    return texts;
+}
+
+benchclock::time_point waitnoted(size_t from, const std::string &text, double ms)
+{
+    auto t0 = benchclock::now();
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> hold(notedlock);
+            for (size_t i = from; i < noted.size(); i++)
+                if (noted[i].text.find(text) != std::string::npos) return noted[i].at;
+        }
+        if (msince(t0) > ms) {
+            std::string what = "no line \"" + text + "\"";
+            fail(what.c_str());
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+}
+
+bool swappedin(unsigned version)
+{
+    melodeck::takelock(melodeck::connlock);
+    bool done = melodeck::connection.status && !melodeck::connection.queuebusy &&
+                (version ? melodeck::connection.queueversion == version : melodeck::connection.queueversion != 0);
+    melodeck::droplock(melodeck::connlock);
+    return done;
+}
+
+void waitswapped(unsigned version)
+{
+    auto t0 = benchclock::now();
+    while (!swappedin(version)) {
+        if (msince(t0) > 60000) fail("the plug-in did not swap the queue in");
+        std::this_thread::sleep_for(std::chrono::microseconds(20));
+    }
+}
+
+int cachedlength()
+{
+    melodeck::takelock(melodeck::connlock);
+    melodeck::takelock(melodeck::queuelock);
+    int n = melodeck::mpdqueue.length();
+    melodeck::droplock(melodeck::queuelock);
+    melodeck::droplock(melodeck::connlock);
+    return n;
+}
+
+double timereload(mpd_connection *c, unsigned length)
+{
+    melodeck::vector<melodeck::mpdentry *> loaded;
+    auto t0 = benchclock::now();
+    melodeck::mpdreloadresult result = melodeck::mpdqueuereload(c, length, loaded);
+    double ms = msince(t0);
+    if (result != melodeck::RELOAD_DONE || loaded.length() != (int)length) fail("reload failed");
+    melodeck::mpdfreeentries(loaded);
+    return ms;
+}
+
+melodeck::plugin *startplugin(const testsupport::mpdserver &server, melodeck::pluginhost *h)
+{
+    melodeck::plugin *p = init(h);
+    std::string value = server.connectvalue();
+    p->setparam("connect", value.c_str());
+    waitswapped(0);
+    return p;
+}
+
+}
