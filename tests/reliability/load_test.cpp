@@ -87,16 +87,18 @@ TEST(load, millionmixedcallswhileanotherclientchangesthequeue)
     std::vector<std::string> losses;
     /* The processing thread's error line before a disconnect says why it
        went; a refused request prints one too, and keeps the connection.
-       The game thread's own replies may come between the two, so only the
-       processing thread's lines count. */
+       The game thread's own lines (its replies, and "cp", which goes
+       through conprintsafe too) may come between the two, so the last
+       error line is the one that counts. */
     std::string before;
     auto note = [&](const consoleline &line) {
-        if (!line.safe) return;
         if (line.text == "melodeck: disconnected from mpd") {
             disconnects++;
             losses.push_back(before);
+            before.clear();
+        } else if (line.text.compare(0, 29, "melodeck: mpd command error (") == 0) {
+            before = line.text;
         }
-        before = line.text;
     };
     unsigned seed = 12345;
     for (long i = 0; i < total; i++) {
