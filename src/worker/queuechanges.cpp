@@ -28,8 +28,6 @@ enum { ACK_CHANGES = 256 };
    than that pass at 100,000 entries. */
 enum { FEW_LOOKUPS = 8 };
 
-enum { QUEUE_RESERVE_MAX = 1 << 16 };
-
 /* A position of the new queue still without its entry. */
 struct awaited {
     unsigned pos;

@@ -6,16 +6,11 @@
 #include "shell/queueentry.h"
 #include "shell/state.h"
 
-#include <mpd/client.h>
 #include <string.h>
 
 namespace melodeck {
 
 enum { FIND_SHOWN = 10 };
-
-/* The tags a text is looked for in, as the entry shows them. */
-static const mpd_tag_type findtags[] = {MPD_TAG_ARTIST,  MPD_TAG_TITLE, MPD_TAG_ALBUM,
-                                        MPD_TAG_COMMENT, MPD_TAG_TRACK, MPD_TAG_GENRE};
 
 /* The one read of a cached entry's tag: its first value, in UTF-8 as the
    server sent it; null when the entry has none.
@@ -64,7 +59,8 @@ struct foldbuffer {
 
 static bool entrymatches(int pos, const unsigned char *needle, size_t n, foldbuffer &text)
 {
-    for (mpd_tag_type type : findtags) {
+    /* The six tags an entry keeps are the ones its text shows. */
+    for (mpd_tag_type type : MPDENTRY_TAGTYPES) {
         const char *value = entrytag(pos, type);
         if (!value) continue;
         /* The conversion never lengthens a text. */

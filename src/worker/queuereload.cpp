@@ -8,8 +8,6 @@
 
 namespace melodeck {
 
-enum { QUEUE_RESERVE_MAX = 1 << 16 };
-
 mpdreloadresult mpdreloadoutcome(mpd_connection *conn, mpdlistingresult listing, unsigned got, unsigned want)
 {
     if (listing == LISTING_STOPPED) return RELOAD_STOPPED;

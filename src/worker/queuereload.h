@@ -22,6 +22,11 @@ enum mpdreloadresult {
    trips. */
 static const unsigned QUEUE_BATCH = 1000;
 
+/* Entries reserved at once for a new queue: a length no real server
+   reports (a broken peer's) only grows the array as entries really
+   arrive. */
+enum { QUEUE_RESERVE_MAX = 1 << 16 };
+
 /* What one listing that was to bring want songs and brought got means for
    the reload.  When another client shortened the queue since the status,
    a listing that starts past the new end, or asks for an id no longer
