@@ -55,6 +55,22 @@ enum {
     MPDCMD_PLAYLISTS = 23,
     MPDCMD_LOAD = 24,
     MPDCMD_SAVE = 25,
+    /* Browsing the library, paging a long list, moving entries and
+       removing saved playlists. */
+    MPDCMD_LS = 26,
+    MPDCMD_ARTISTS = 27,
+    MPDCMD_ALBUMS = 28,
+    MPDCMD_MOVE = 29,
+    MPDCMD_RM = 30,
+    MPDCMD_MORE = 31,
+    /* Playing what is found, the queue around the current song, the
+       server's audio outputs and its library rescan. */
+    MPDCMD_INSERT = 32,
+    MPDCMD_SEARCHPLAY = 33,
+    MPDCMD_SHOW = 34,
+    MPDCMD_OUTPUTS = 35,
+    MPDCMD_OUTPUT = 36,
+    MPDCMD_UPDATE = 37,
 };
 
 enum { MPDCMD_LIMIT = 32 };

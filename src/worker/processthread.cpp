@@ -4,7 +4,7 @@
 #include "commandqueue.h"
 #include "connect.h"
 #include "idlewait.h"
-#include "queueedit.h"
+#include "music/queueedit.h"
 #include "reconnect.h"
 #include "refresh.h"
 #include "shell/console.h"

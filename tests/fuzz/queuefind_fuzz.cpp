@@ -7,7 +7,7 @@
 
 #include "shell/queueentry.h"
 #include "shell/state.h"
-#include "worker/queueedit.h"
+#include "worker/music/queueedit.h"
 
 #include <mpd/client.h>
 

@@ -6,7 +6,7 @@
 
 #include "mpdtypes.h"
 #include "shell/state.h"
-#include "worker/queueedit.h"
+#include "worker/music/queueedit.h"
 
 #include <mpd/client.h>
 
