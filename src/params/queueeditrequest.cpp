@@ -18,6 +18,10 @@ const editname editnames[] = {
     {"add", MPDCMD_ADD, true},          {"find", MPDCMD_FIND, true},  {"del", MPDCMD_DEL, true},
     {"clear", MPDCMD_CLEAR, false},     {"shuffle", MPDCMD_SHUFFLE, false},
     {"playlists", MPDCMD_PLAYLISTS, false}, {"load", MPDCMD_LOAD, true}, {"save", MPDCMD_SAVE, true},
+    /* Playing what is found and the queue around the current song; show
+       takes its number when one is given. */
+    {"insert", MPDCMD_INSERT, true},    {"searchplay", MPDCMD_SEARCHPLAY, true},
+    {"show", MPDCMD_SHOW, false},
 };
 
 bool blanksonly(const char *text)
@@ -55,6 +59,11 @@ bool parsequeueedit(const char *value, queueedit &edit)
     edit.code = found->code;
     edit.arg = found->needsarg ? arg : "";
     edit.error = 0;
+    if (found->code == MPDCMD_SHOW) {
+        edit.arg = blanksonly(arg) ? "" : arg;
+        if (edit.arg[0] && !digitsonly(arg)) edit.error = "error: invalid number";
+        return true;
+    }
     if (!found->needsarg) return true;
     if (blanksonly(arg))
         edit.error = "error: missing argument";

@@ -37,6 +37,15 @@ struct mpdutf8arg {
 bool mpdserverqueuelength(mpd_connection *conn, unsigned &length);
 /* "added N songs" for the growth from before to after. */
 void mpdreportadded(unsigned before, unsigned after);
+/* The same, or "no songs found for ARG" when the queue did not grow. */
+void mpdreportfound(unsigned before, unsigned after, const char *arg);
+
+/* What "queue add" takes, the text arg as typed: a URL, a path of the
+   library, or else a search on every tag; at the end of the queue, or with
+   aftercurrent right after the current song (the server's "+0", protocol
+   0.23.1 on, with a current song).  False when the server refused it or
+   the connection failed. */
+bool mpdaddtext(mpd_connection *conn, const char *arg, bool aftercurrent);
 
 bool mpdqueueadd(const char *arg);
 bool mpdqueuefind(const char *arg);

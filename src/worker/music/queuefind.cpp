@@ -1,4 +1,5 @@
 #include "queueedit.h"
+#include "queueplay.h"
 
 #include "present/queuesong.h"
 #include "shell/console.h"
@@ -6,6 +7,7 @@
 #include "shell/queueentry.h"
 #include "shell/state.h"
 
+#include <mpd/client.h>
 #include <string.h>
 
 namespace melodeck {
@@ -72,17 +74,31 @@ static bool entrymatches(int pos, const unsigned char *needle, size_t n, foldbuf
     return false;
 }
 
+/* The text searched for, folded as the tags are. */
+struct findneedle {
+    fixedstr text;
+    size_t n;
+
+    explicit findneedle(const char *arg)
+    {
+        fixedstrcopy(text, arg);
+        n = strlen(text);
+        fold((unsigned char *)text, n);
+    }
+
+    bool matches(int pos, foldbuffer &buffer) const
+    {
+        return entrymatches(pos, (const unsigned char *)text, n, buffer);
+    }
+};
+
 bool mpdqueuefind(const char *arg)
 {
-    fixedstr needle;
-    fixedstrcopy(needle, arg);
-    size_t n = strlen(needle);
-    fold((unsigned char *)needle, n);
-
+    findneedle needle(arg);
     foldbuffer text;
     int found = 0;
     for (int pos = 0; pos < mpdqueue.length(); pos++) {
-        if (!entrymatches(pos, (const unsigned char *)needle, n, text)) continue;
+        if (!needle.matches(pos, text)) continue;
         /* Only what is shown is formatted. */
         if (found++ < FIND_SHOWN) {
             fixedstr entry;
@@ -94,6 +110,31 @@ bool mpdqueuefind(const char *arg)
         conmsgsafe(MSG_INFO, "no songs found for %s", arg);
     else if (found > FIND_SHOWN)
         conmsgsafe(MSG_INFO, "and %d more", found - FIND_SHOWN);
+    return true;
+}
+
+int mpdqueuefirstmatch(const char *arg)
+{
+    findneedle needle(arg);
+    foldbuffer text;
+    for (int pos = 0; pos < mpdqueue.length(); pos++)
+        if (needle.matches(pos, text)) return pos;
+    return -1;
+}
+
+bool mpdqueuesearchplay(const char *arg)
+{
+    int pos = mpdqueuefirstmatch(arg);
+    if (pos < 0) {
+        conmsgsafe(MSG_INFO, "no songs found for %s", arg);
+        return true;
+    }
+    /* By its id: the entry found is the one played, even should another
+       client have moved it since the cache was brought up to date. */
+    if (!mpd_run_play_id(connection.conn, mpdqueue[pos]->id)) return false;
+    fixedstr entry;
+    mpdqueuegetsong(pos, entry, FIXEDSTR_SIZE, 0);
+    conmsgsafe(MSG_INFO, "playing %d: %s", pos, entry);
     return true;
 }
 
