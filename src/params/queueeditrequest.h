@@ -1,7 +1,6 @@
 /* melodeck: the "queue" sub-commands that choose the music (add, find,
    del, clear, shuffle, playlists, load, save, insert, searchplay, show),
-   checked on the host thread
-   and carried out by the processing thread */
+   checked on the host thread and carried out by the processing thread */
 #ifndef MELODECK_QUEUEEDITREQUEST_H
 #define MELODECK_QUEUEEDITREQUEST_H
 
