@@ -7,6 +7,7 @@
 #include "shell/console.h"
 #include "shell/locks.h"
 #include "shell/readint.h"
+#include "shell/serverextras.h"
 #include "shell/state.h"
 #include "worker/commandqueue.h"
 
@@ -106,6 +107,25 @@ int queue(const char *value)
     return req.sub != QUEUE_INVALID;
 }
 
+/* "output ID [0/1]": refused here when it does not read, so that nothing
+   is queued for a typo; the server refuses an id it does not have. */
+int switchoutput(const char *value)
+{
+    unsigned id;
+    int to;
+    const char *error = mpdreadoutputarg(value, id, to);
+    if (error) return refuse(value[0] ? error : "error: missing argument");
+    return queuecommand(MPDCMD_OUTPUT, value);
+}
+
+/* "update [PATH]": blanks alone are the whole library. */
+int updatelibrary(const char *value)
+{
+    const char *p = value;
+    while (*p == ' ') p++;
+    return queuecommand(MPDCMD_UPDATE, *p ? value : "");
+}
+
 /* A setting to show when the value is empty, a command to queue otherwise. */
 int showorqueue(int value, int code, const char *arg)
 {
@@ -139,6 +159,10 @@ int connectedrequest(const char *name, const char *value)
     if (strcmp(name, "repeat") == 0) return showorqueue(connection.repeat, MPDCMD_REPEAT, value);
     if (strcmp(name, "single") == 0) return showorqueue(connection.single, MPDCMD_SINGLE, value);
     if (strcmp(name, "cp") == 0) return mpdshowcurrentplaying(value);
+    /* The server's audio outputs and its library rescan. */
+    if (strcmp(name, "outputs") == 0) return queuecommand(MPDCMD_OUTPUTS, "");
+    if (strcmp(name, "output") == 0) return switchoutput(value);
+    if (strcmp(name, "update") == 0) return updatelibrary(value);
     conmsg(MSG_ERROR, "error: unknown parameter %s", name);
     return 0;
 }

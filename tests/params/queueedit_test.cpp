@@ -3,9 +3,8 @@
    what setparam refuses itself; and what the server refuses, which keeps
    the connection and the commands behind it.
 
-   What the processing thread prints for a request is taken up to a fence:
-   a search queued right behind it for a text that no entry holds, whose
-   "no songs found" line comes after everything the request printed. */
+   What the processing thread prints for a request is taken up to a fence
+   (paramhost::fenced). */
 #include "paramhost.h"
 
 #include <gtest/gtest.h>
@@ -17,16 +16,6 @@ using namespace paramtest;
 using testsupport::consoleline;
 
 namespace {
-
-const char FENCE[] = "find #fence#";
-const char FENCELINE[] = "melodeck: no songs found for #fence#";
-
-/* Through conprintsafe as an error behind the name: the processing
-   thread's error line. */
-printed threaderror(const std::string &text)
-{
-    return {melodeck::MSG_ERROR, true, "melodeck: " + text};
-}
 
 std::vector<std::string> splitlines(const std::string &text)
 {
@@ -58,19 +47,6 @@ protected:
         EXPECT_EQ(r.result, 1) << value;
         EXPECT_TRUE(r.lines.empty()) << value;
         return fenced(from);
-    }
-
-    /* The processing thread's lines from index from on, up to the fence,
-       queued now. */
-    std::vector<printed> fenced(size_t from)
-    {
-        EXPECT_EQ(host.setparam("queue", FENCE), 1);
-        EXPECT_TRUE(host.waitline(FENCELINE, from)) << host.transcript();
-        std::vector<printed> out;
-        std::vector<consoleline> lines = host.lines();
-        for (size_t i = from; i < lines.size() && lines[i].text != FENCELINE; i++)
-            if (!lines[i].fromcall) out.push_back({lines[i].type, lines[i].safe, lines[i].text});
-        return out;
     }
 
     /* The server's queue, as song URIs. */

@@ -278,7 +278,11 @@ void mpdserver::writeconfig()
 {
     mkdir((dir + "/playlists").c_str(), 0755);
     std::ofstream c(dir + "/mpd.conf");
-    c << "music_directory \"" << testlibrary() << "\"\n"
+    if (options.ownlibrary && access((dir + "/music").c_str(), F_OK) != 0) {
+        runresult r = runprogram({"cp", "-R", testlibrary(), dir + "/music"});
+        if (r.status != 0) throw std::runtime_error("mpdserver: copying the library failed: " + r.out);
+    }
+    c << "music_directory \"" << musicfolder() << "\"\n"
       << "db_file \"" << dir << "/db\"\n"
       << "log_file \"" << dir << "/log\"\n"
       << "playlist_directory \"" << dir << "/playlists\"\n"
@@ -292,6 +296,11 @@ void mpdserver::writeconfig()
       << "audio_output {\n"
       << "  type \"null\"\n"
       << "  name \"null\"\n"
+      << "  mixer_type \"" << (options.mixer == MIXER_NONE ? "none" : "software") << "\"\n"
+      << "}\n"
+      << "audio_output {\n"
+      << "  type \"null\"\n"
+      << "  name \"spare\"\n"
       << "  mixer_type \"" << (options.mixer == MIXER_NONE ? "none" : "software") << "\"\n"
       << "}\n";
     if (options.maxqueuelength > 0) c << "max_playlist_length \"" << options.maxqueuelength << "\"\n";
@@ -330,6 +339,11 @@ void mpdserver::waitready()
 {
     mpc({"update", "--wait"});
     if (!options.queue.empty()) setqueue(options.queue);
+}
+
+std::string mpdserver::musicfolder() const
+{
+    return options.ownlibrary ? dir + "/music" : testlibrary();
 }
 
 std::string mpdserver::connectvalue() const

@@ -1,11 +1,12 @@
 /* A private MPD server for the tests: Debian's mpd run in the foreground on
  * a 127.0.0.1 port reserved for it from construction to destruction (no
  * other test's server can take it, across kills and restarts) and checked
- * to be listened on by this very mpd before it counts as started; with a
- * null audio output and the generated test library (01-first 180 s,
- * 02-second 300 s, 03-third 245 s, 04-fourth 29 s, 05-fifth 60 s, and in
- * the folder extra/ 06-sixth 40 s and 07-seventh 50 s, both by "Ökonom")
- * and a playlist folder of its own, empty at first.  The server is stopped by the destructor, so also when a
+ * to be listened on by this very mpd before it counts as started; with two
+ * null audio outputs ("null", id 0, and "spare", id 1, both on), the
+ * generated test library (01-first 180 s, 02-second 300 s, 03-third 245 s,
+ * 04-fourth 29 s, 05-fifth 60 s, and in the folder extra/ 06-sixth 40 s
+ * and 07-seventh 50 s, both by "Ökonom") and a playlist folder of its own,
+ * empty at first.  The server is stopped by the destructor, so also when a
  * test fails; if the test process dies the kernel kills it (parent-death
  * signal of the thread that started it).
  *
@@ -29,6 +30,10 @@ struct mpdserveroptions {
        whose requests the server refuses; mpc keeps the first. */
     std::string readpassword;
     mpdmixer mixer = MIXER_SOFTWARE;
+    /* A library of the server's own, a copy of the test library in
+       musicfolder(), for a test that changes it; by default the shared
+       one, which no test may change. */
+    bool ownlibrary = false;
     /* The server's "max_playlist_length"; 0 keeps its default (16384). */
     int maxqueuelength = 0;
     /* The queue after start, as song URIs; by default the five songs in
@@ -61,6 +66,8 @@ public:
     /* The value of the "connect" parameter that reaches this server. */
     std::string connectvalue() const;
     const std::string &folder() const { return dir; }
+    /* The library the server plays: with ownlibrary a folder of its own. */
+    std::string musicfolder() const;
     bool running() const { return pid > 0; }
 
     /* mpc -h [secret@]127.0.0.1 -p PORT args...; its output.  A failing
