@@ -300,3 +300,37 @@ TEST_F(queueeditreadonly, addwithoutthepermission)
     stillconnected(from);
     EXPECT_EQ(files(), testsupport::mpdserveroptions::testsongs());
 }
+
+/* Untagged songs and streams told apart by their file or URL: "qfmt" is
+   the format of every entry shown without one of its own, on the game
+   thread ("queue get") and the processing thread ("queue find") alike,
+   and it outlives a disconnect. */
+TEST_F(queueedit, qfmtandthefileofanuntaggedsongandastream)
+{
+    ASSERT_EQ(run("add http://127.0.0.1:1/stream"), std::vector<printed>{info("added 1 song")});
+    ASSERT_TRUE(cached(6));
+    EXPECT_EQ(set("qfmt", "%A - %T (%f)").result, 1);
+    EXPECT_EQ(answer("qfmt"), "%A - %T (%f)");
+    struct shown {
+        const char *request;
+        std::string text;
+    } entries[] = {
+        {"get 0", "Foo - Bar (01-first.flac)"},
+        {"get 3", "unknown artist - unknown title (04-fourth.flac)"},
+        {"get 5", "unknown artist - unknown title (http://127.0.0.1:1/stream)"},
+        /* a format given still wins */
+        {"get 5 %f|%t", "http://127.0.0.1:1/stream|0:00"},
+    };
+    for (const shown &e : entries) {
+        EXPECT_EQ(set("queue", e.request).lines, std::vector<printed>{reply(e.text)}) << e.request;
+        EXPECT_EQ(answer("queue", e.request), e.text) << e.request;
+    }
+    EXPECT_EQ(run("find foo"), std::vector<printed>{info("0: Foo - Bar (01-first.flac)")});
+
+    disconnect();
+    connect();
+    ASSERT_TRUE(cached(6));
+    EXPECT_EQ(answer("queue", "get 3"), "unknown artist - unknown title (04-fourth.flac)");
+    EXPECT_EQ(set("qfmt", "").result, 1);
+    EXPECT_EQ(answer("queue", "get 0"), "\f7Tests: \f7Foo | Bar \f9[3:00]\fr");
+}

@@ -3,6 +3,7 @@
 #include "present/queuesong.h"
 #include "shell/console.h"
 #include "shell/decodeutf8.h"
+#include "shell/locks.h"
 #include "shell/queueentry.h"
 #include "shell/state.h"
 
@@ -79,6 +80,12 @@ bool mpdqueuefind(const char *arg)
     size_t n = strlen(needle);
     fold((unsigned char *)needle, n);
 
+    /* The player may change the format meanwhile. */
+    fixedstr format;
+    takelock(connlock);
+    fixedstrcopy(format, connection.qfmt);
+    droplock(connlock);
+
     foldbuffer text;
     int found = 0;
     for (int pos = 0; pos < mpdqueue.length(); pos++) {
@@ -86,7 +93,7 @@ bool mpdqueuefind(const char *arg)
         /* Only what is shown is formatted. */
         if (found++ < FIND_SHOWN) {
             fixedstr entry;
-            mpdqueuegetsong(pos, entry, FIXEDSTR_SIZE, 0);
+            mpdqueuegetsong(pos, entry, FIXEDSTR_SIZE, format);
             conmsgsafe(MSG_INFO, "%d: %s", pos, entry);
         }
     }
