@@ -25,6 +25,10 @@ const editname editnames[] = {
     {"ls", MPDCMD_LS, ARG_OPTIONAL},          {"artists", MPDCMD_ARTISTS, ARG_NONE},
     {"albums", MPDCMD_ALBUMS, ARG_OPTIONAL},  {"move", MPDCMD_MOVE, ARG_NEEDED},
     {"rm", MPDCMD_RM, ARG_NEEDED},            {"more", MPDCMD_MORE, ARG_NONE},
+    /* Playing what is found and the queue around the current song; show
+       takes its number when one is given. */
+    {"insert", MPDCMD_INSERT, ARG_NEEDED},    {"searchplay", MPDCMD_SEARCHPLAY, ARG_NEEDED},
+    {"show", MPDCMD_SHOW, ARG_OPTIONAL},
 };
 
 bool blanksonly(const char *text)
@@ -85,6 +89,11 @@ bool parsequeueedit(const char *value, queueedit &edit)
     edit.code = found->code;
     edit.arg = found->arg != ARG_NONE ? arg : "";
     edit.error = 0;
+    if (found->code == MPDCMD_SHOW) {
+        edit.arg = blanksonly(arg) ? "" : arg;
+        if (edit.arg[0] && !digitsonly(arg)) edit.error = "error: invalid number";
+        return true;
+    }
     if (found->arg != ARG_NEEDED) return true;
     const char *second;
     if (blanksonly(arg))

@@ -2,6 +2,7 @@
 
 #include "shell/console.h"
 #include "shell/encodeutf8.h"
+#include "shell/locks.h"
 #include "shell/readint.h"
 #include "shell/state.h"
 
@@ -33,6 +34,13 @@ mpdutf8arg::mpdutf8arg(const char *arg)
     encodeutf8(text, sizeof text, arg);
 }
 
+void mpdcopyqfmt(fixedstr &format)
+{
+    takelock(connlock);
+    fixedstrcopy(format, connection.qfmt);
+    droplock(connlock);
+}
+
 bool mpdserverqueuelength(mpd_connection *conn, unsigned &length)
 {
     mpd_status *status = mpd_run_status(conn);
@@ -49,11 +57,13 @@ void mpdreportadded(unsigned before, unsigned after)
     conmsgsafe(MSG_INFO, "added %u song%s", n, n == 1 ? "" : "s");
 }
 
-/* The server's searchadd on any tag, ignoring case, in one request. */
-static bool searchadd(mpd_connection *conn, const char *text)
+/* The server's searchadd on any tag, ignoring case, in one request; with
+   aftercurrent right after the current song. */
+static bool searchadd(mpd_connection *conn, const char *text, bool aftercurrent)
 {
     if (!mpd_search_add_db_songs(conn, false)) return false;
-    if (!mpd_search_add_any_tag_constraint(conn, MPD_OPERATOR_DEFAULT, text)) {
+    if (!mpd_search_add_any_tag_constraint(conn, MPD_OPERATOR_DEFAULT, text) ||
+        (aftercurrent && !mpd_search_add_position(conn, 0, MPD_POSITION_AFTER_CURRENT))) {
         mpd_search_cancel(conn);
         return false;
     }
@@ -68,23 +78,34 @@ static bool unknownpath(mpd_connection *conn)
            mpd_connection_get_server_error(conn) == MPD_SERVER_ERROR_NO_EXIST && mpd_connection_clear_error(conn);
 }
 
-bool mpdqueueadd(const char *arg)
+bool mpdaddtext(mpd_connection *conn, const char *arg, bool aftercurrent)
 {
-    mpd_connection *conn = connection.conn;
     mpdutf8arg text(arg);
-    unsigned before, after;
-    if (!mpdserverqueuelength(conn, before)) return false;
     /* A URL, a song or a folder of the library is added as it is; the
        server tells whether it knows the path, and only a text it does not
        know is searched for. */
-    if (!mpd_run_add(conn, text.text)) {
-        if (strstr(arg, "://") || !unknownpath(conn) || !searchadd(conn, text.text)) return false;
-    }
-    if (!mpdserverqueuelength(conn, after)) return false;
+    bool added = aftercurrent ? mpd_run_add_whence(conn, text.text, 0, MPD_POSITION_AFTER_CURRENT)
+                              : mpd_run_add(conn, text.text);
+    if (added) return true;
+    return !strstr(arg, "://") && unknownpath(conn) && searchadd(conn, text.text, aftercurrent);
+}
+
+void mpdreportfound(unsigned before, unsigned after, const char *arg)
+{
     if (after > before)
         mpdreportadded(before, after);
     else
         conmsgsafe(MSG_INFO, "no songs found for %s", arg);
+}
+
+bool mpdqueueadd(const char *arg)
+{
+    mpd_connection *conn = connection.conn;
+    unsigned before, after;
+    if (!mpdserverqueuelength(conn, before) || !mpdaddtext(conn, arg, false) ||
+        !mpdserverqueuelength(conn, after))
+        return false;
+    mpdreportfound(before, after, arg);
     return true;
 }
 

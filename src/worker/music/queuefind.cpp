@@ -1,15 +1,16 @@
 #include "queueedit.h"
+#include "queueplay.h"
 
 #include "foldlatin1.h"
 #include "keptlist.h"
 #include "present/queuesong.h"
 #include "shell/console.h"
 #include "shell/decodeutf8.h"
-#include "shell/locks.h"
 #include "shell/queueentry.h"
 #include "shell/state.h"
 #include "shell/stringformatter.h"
 
+#include <mpd/client.h>
 #include <string.h>
 
 namespace melodeck {
@@ -67,23 +68,35 @@ static bool entrymatches(int pos, const unsigned char *needle, size_t n, foldbuf
     return false;
 }
 
+/* The text searched for, folded as the tags are. */
+struct findneedle {
+    fixedstr text;
+    size_t n;
+
+    explicit findneedle(const char *arg)
+    {
+        fixedstrcopy(text, arg);
+        n = strlen(text);
+        fold((unsigned char *)text, n);
+    }
+
+    bool matches(int pos, foldbuffer &buffer) const
+    {
+        return entrymatches(pos, (const unsigned char *)text, n, buffer);
+    }
+};
+
 bool mpdqueuefind(const char *arg)
 {
-    fixedstr needle;
-    fixedstrcopy(needle, arg);
-    size_t n = strlen(needle);
-    fold((unsigned char *)needle, n);
+    findneedle needle(arg);
 
-    /* The player may change the format meanwhile. */
     fixedstr format;
-    takelock(connlock);
-    fixedstrcopy(format, connection.qfmt);
-    droplock(connlock);
+    mpdcopyqfmt(format);
 
     foldbuffer text;
     mpdlistbegin(MPDLIST_FINDPAGE);
     for (int pos = 0; pos < mpdqueue.length(); pos++) {
-        if (!entrymatches(pos, (const unsigned char *)needle, n, text)) continue;
+        if (!needle.matches(pos, text)) continue;
         /* Every match is kept as it shows now, so that "queue more" pages
            through what was found even after the queue has changed. */
         fixedstr entry, line;
@@ -93,6 +106,32 @@ bool mpdqueuefind(const char *arg)
     }
     if (mpdlistlength() == 0) conmsgsafe(MSG_INFO, "no songs found for %s", arg);
     mpdlistpage();
+    return true;
+}
+
+int mpdqueuefirstmatch(const char *arg)
+{
+    findneedle needle(arg);
+    foldbuffer text;
+    for (int pos = 0; pos < mpdqueue.length(); pos++)
+        if (needle.matches(pos, text)) return pos;
+    return -1;
+}
+
+bool mpdqueuesearchplay(const char *arg)
+{
+    int pos = mpdqueuefirstmatch(arg);
+    if (pos < 0) {
+        conmsgsafe(MSG_INFO, "no songs found for %s", arg);
+        return true;
+    }
+    /* By its id: the entry found is the one played, even should another
+       client have moved it since the cache was brought up to date. */
+    if (!mpd_run_play_id(connection.conn, mpdqueue[pos]->id)) return false;
+    fixedstr format, entry;
+    mpdcopyqfmt(format);
+    mpdqueuegetsong(pos, entry, FIXEDSTR_SIZE, format);
+    conmsgsafe(MSG_INFO, "playing %d: %s", pos, entry);
     return true;
 }
 
