@@ -2,21 +2,28 @@
    a real mpd with two null outputs, checked with mpc: "outputs", "output
    ID [0/1]", "update [PATH]" and their queries; another client's switch
    seen at once; what setparam and the server refuse. */
-#include "paramhost.h"
-
-#include <gtest/gtest.h>
+#include "musichost.h"
 
 #include <sstream>
 
 using namespace paramtest;
+using namespace musictest;
 
 namespace {
 
-class serverextras : public connectedhost {
+class serverextras : public queueeditbase {
 protected:
+    void SetUp() override
+    {
+        queueeditbase::SetUp();
+        if (!HasFatalFailure()) connect();
+    }
+
+
+    using queueeditbase::run;
     /* name with value, which setparam accepts silently; then what the
        processing thread printed for it. */
-    std::vector<printed> run(const char *name, const std::string &value = "")
+    std::vector<printed> run(const char *name, const std::string &value)
     {
         size_t from = host.linecount();
         setoutcome r = set(name, value.c_str());
@@ -46,7 +53,7 @@ TEST_F(serverextras, listsandswitchestheoutputs)
     EXPECT_TRUE(waitanswer("outputs", "", "2"));
     EXPECT_EQ(answer("output", "0"), "1");
     EXPECT_EQ(answer("output", "1"), "1");
-    EXPECT_EQ(run("outputs"), (std::vector<printed>{info("0: null (on)"), info("1: spare (on)")}));
+    EXPECT_EQ(run("outputs", ""), (std::vector<printed>{info("0: null (on)"), info("1: spare (on)")}));
 
     struct switchcase {
         const char *value;
@@ -123,12 +130,12 @@ testsupport::mpdserveroptions ownlibrary()
     return o;
 }
 
-class rescan : public paramhost {
+class rescan : public queueeditbase {
 protected:
-    rescan() : paramhost(ownlibrary()) {}
+    rescan() : queueeditbase(ownlibrary()) {}
     void SetUp() override
     {
-        paramhost::SetUp();
+        queueeditbase::SetUp();
         if (!HasFatalFailure()) connect();
     }
 

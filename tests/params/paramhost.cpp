@@ -32,11 +32,6 @@ printed info(const std::string &text)
     return {melodeck::MSG_INFO, true, "melodeck: " + text};
 }
 
-printed threaderror(const std::string &text)
-{
-    return {melodeck::MSG_ERROR, true, "melodeck: " + text};
-}
-
 namespace {
 
 std::vector<printed> ofthecall(const testsupport::testhost &host)
@@ -100,18 +95,6 @@ void paramhost::disconnect()
     size_t from = host.linecount();
     ASSERT_EQ(host.setparam("disconnect", ""), 1) << host.transcript();
     ASSERT_TRUE(host.waitline("disconnected from mpd", from)) << host.transcript();
-}
-
-std::vector<printed> paramhost::fenced(size_t from)
-{
-    static const char FENCELINE[] = "melodeck: no songs found for #fence#";
-    EXPECT_EQ(host.setparam("queue", "find #fence#"), 1);
-    EXPECT_TRUE(host.waitline(FENCELINE, from)) << host.transcript();
-    std::vector<printed> out;
-    std::vector<testsupport::consoleline> lines = host.lines();
-    for (size_t i = from; i < lines.size() && lines[i].text != FENCELINE; i++)
-        if (!lines[i].fromcall) out.push_back({lines[i].type, lines[i].safe, lines[i].text});
-    return out;
 }
 
 bool paramhost::waitanswer(const char *name, const char *arg, const std::string &want)

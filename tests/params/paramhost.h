@@ -32,9 +32,6 @@ void PrintTo(const printed &p, std::ostream *os);
 printed reply(const std::string &text);
 /* Through conprintsafe as MSG_INFO behind the name: the current song. */
 printed info(const std::string &text);
-/* Through conprintsafe as an error behind the name: the processing
-   thread's error line. */
-printed threaderror(const std::string &text);
 
 /* What one setparam did: its result and the lines it printed itself. */
 struct setoutcome {
@@ -87,11 +84,6 @@ protected:
     void connect() { connect(server.connectvalue()); }
     /* "disconnect", then its line. */
     void disconnect();
-    /* The processing thread's lines from index from on, up to a fence
-       queued now: a search in the queue for a text that no entry holds,
-       whose "no songs found" line comes after everything the requests
-       queued before it printed. */
-    std::vector<printed> fenced(size_t from);
     /* Wait until getparam(name, arg) answers want. */
     bool waitanswer(const char *name, const char *arg, const std::string &want);
 

@@ -1,66 +1,15 @@
 /* Choosing the music from the game against a real mpd: "queue" add, find,
    del, clear, shuffle, playlists, load and save, each checked with mpc;
    what setparam refuses itself; and what the server refuses, which keeps
-   the connection and the commands behind it.
-
-   What the processing thread prints for a request is taken up to a fence
-   (paramhost::fenced). */
-#include "paramhost.h"
-
-#include <gtest/gtest.h>
+   the connection and the commands behind it. */
+#include "musichost.h"
 
 #include <algorithm>
-#include <sstream>
 
 using namespace paramtest;
-using testsupport::consoleline;
+using namespace musictest;
 
 namespace {
-
-std::vector<std::string> splitlines(const std::string &text)
-{
-    std::vector<std::string> lines;
-    std::stringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) lines.push_back(line);
-    return lines;
-}
-
-/* UTF-8 of the test library into the game's character set, for the texts
-   used here (é alone). */
-std::string tohost(std::string text)
-{
-    for (size_t i; (i = text.find("\xC3\xA9")) != std::string::npos;) text.replace(i, 2, "\xE9");
-    return text;
-}
-
-class queueeditbase : public paramhost {
-protected:
-    using paramhost::paramhost;
-
-    /* "queue" with value, which setparam accepts silently; then what the
-       processing thread printed for it. */
-    std::vector<printed> run(const std::string &value)
-    {
-        size_t from = host.linecount();
-        setoutcome r = set("queue", value);
-        EXPECT_EQ(r.result, 1) << value;
-        EXPECT_TRUE(r.lines.empty()) << value;
-        return fenced(from);
-    }
-
-    /* The server's queue, as song URIs. */
-    std::vector<std::string> files() { return splitlines(server.mpc({"-f", "%file%", "playlist"})); }
-
-    /* The cached queue shows the server's length. */
-    bool cached(size_t length) { return waitanswer("queue", "length", std::to_string(length)); }
-
-    void stillconnected(size_t from)
-    {
-        EXPECT_EQ(answer("connect"), "1");
-        EXPECT_FALSE(host.hasline("disconnected from mpd", from)) << host.transcript();
-    }
-};
 
 class queueedit : public queueeditbase {
 protected:
@@ -121,7 +70,7 @@ TEST_F(queueedit, findsinthecachedqueue)
         std::string pos = std::to_string(want[i]);
         EXPECT_EQ(found[i], info(pos + ": " + answer("queue", ("get " + pos).c_str())));
     }
-    EXPECT_EQ(found[10], info("and 2 more"));
+    EXPECT_EQ(found[10], info("and 2 more (queue more)"));
 
     EXPECT_EQ(run("find j\xD3GA"), (std::vector<printed>{info("1: " + answer("queue", "get 1")),
                                                           info("6: " + answer("queue", "get 6")),
@@ -206,12 +155,12 @@ TEST_F(queueedit, savesliststheplaylistsandloads)
     server.setqueue({"01-first.flac"});
     for (int i = 0; i < 21; i++) server.mpc({"save", "list" + std::to_string(100 + i)});
     EXPECT_EQ(run("load list100"), std::vector<printed>{info("added 1 song")});
-    /* The first 20 in the server's order, then the count of the rest. */
-    std::vector<std::string> names = splitlines(server.mpc({"lsplaylists"}));
-    ASSERT_EQ(names.size(), 22u);
+    /* The first 20 by name, whatever the server's order, then the count
+       of the rest. */
+    ASSERT_EQ(splitlines(server.mpc({"lsplaylists"})).size(), 22u);
     std::vector<printed> want;
-    for (int i = 0; i < 20; i++) want.push_back(info(tohost(names[i])));
-    want.push_back(info("and 2 more"));
+    for (int i = 0; i < 20; i++) want.push_back(info("list" + std::to_string(100 + i)));
+    want.push_back(info("and 2 more (queue more)"));
     EXPECT_EQ(run("playlists"), want);
 }
 
@@ -275,6 +224,40 @@ TEST_F(queueeditreadonly, addwithoutthepermission)
     EXPECT_EQ(run("find j\xF3ga"), std::vector<printed>{info("1: " + answer("queue", "get 1"))});
     stillconnected(from);
     EXPECT_EQ(files(), testsupport::mpdserveroptions::testsongs());
+}
+
+/* Untagged songs and streams told apart by their file or URL: "qfmt" is
+   the format of every entry shown without one of its own, on the game
+   thread ("queue get") and the processing thread ("queue find") alike,
+   and it outlives a disconnect. */
+TEST_F(queueedit, qfmtandthefileofanuntaggedsongandastream)
+{
+    ASSERT_EQ(run("add http://127.0.0.1:1/stream"), std::vector<printed>{info("added 1 song")});
+    ASSERT_TRUE(cached(6));
+    EXPECT_EQ(set("qfmt", "%A - %T (%f)").result, 1);
+    EXPECT_EQ(answer("qfmt"), "%A - %T (%f)");
+    struct shown {
+        const char *request;
+        std::string text;
+    } entries[] = {
+        {"get 0", "Foo - Bar (01-first.flac)"},
+        {"get 3", "unknown artist - unknown title (04-fourth.flac)"},
+        {"get 5", "unknown artist - unknown title (http://127.0.0.1:1/stream)"},
+        /* a format given still wins */
+        {"get 5 %f|%t", "http://127.0.0.1:1/stream|0:00"},
+    };
+    for (const shown &e : entries) {
+        EXPECT_EQ(set("queue", e.request).lines, std::vector<printed>{reply(e.text)}) << e.request;
+        EXPECT_EQ(answer("queue", e.request), e.text) << e.request;
+    }
+    EXPECT_EQ(run("find foo"), std::vector<printed>{info("0: Foo - Bar (01-first.flac)")});
+
+    disconnect();
+    connect();
+    ASSERT_TRUE(cached(6));
+    EXPECT_EQ(answer("queue", "get 3"), "unknown artist - unknown title (04-fourth.flac)");
+    EXPECT_EQ(set("qfmt", "").result, 1);
+    EXPECT_EQ(answer("queue", "get 0"), "\f7Tests: \f7Foo | Bar \f9[3:00]\fr");
 }
 
 /* Playing what is found and the queue around the current song. */

@@ -2,9 +2,11 @@
 
 #include "shell/console.h"
 #include "shell/encodeutf8.h"
+#include "shell/locks.h"
 #include "shell/readint.h"
 #include "shell/state.h"
 
+#include <limits.h>
 #include <mpd/client.h>
 #include <string.h>
 
@@ -12,12 +14,14 @@ namespace melodeck {
 
 typedef bool (*mpdqueueaction)(const char *arg);
 
-/* By command code, MPDCMD_ADD to MPDCMD_SAVE. */
+/* By command code, MPDCMD_ADD to MPDCMD_MORE. */
 static const mpdqueueaction queueactions[] = {
     mpdqueueadd,     mpdqueuefind, mpdqueuedel,     mpdqueueclearall,
     mpdqueueshuffle, mpdplaylists, mpdplaylistload, mpdplaylistsave,
+    /* browsing the library, moving, removing a playlist, paging */
+    mpdlibraryls, mpdlibraryartists, mpdlibraryalbums, mpdqueuemove, mpdplaylistrm, mpdlistmore,
 };
-static_assert(sizeof(queueactions) / sizeof(queueactions[0]) == MPDCMD_SAVE - MPDCMD_ADD + 1,
+static_assert(sizeof(queueactions) / sizeof(queueactions[0]) == MPDCMD_MORE - MPDCMD_ADD + 1,
               "one action per queue command");
 
 bool mpdqueueedit(int code, const char *arg)
@@ -28,6 +32,13 @@ bool mpdqueueedit(int code, const char *arg)
 mpdutf8arg::mpdutf8arg(const char *arg)
 {
     encodeutf8(text, sizeof text, arg);
+}
+
+void mpdcopyqfmt(fixedstr &format)
+{
+    takelock(connlock);
+    fixedstrcopy(format, connection.qfmt);
+    droplock(connlock);
 }
 
 bool mpdserverqueuelength(mpd_connection *conn, unsigned &length)
@@ -98,11 +109,29 @@ bool mpdqueueadd(const char *arg)
     return true;
 }
 
+/* The host thread let through digits only ("A", "A-B" or "FROM TO"); past
+   the int range a position saturates, which the server refuses as past
+   the end. */
+static unsigned position(const char *text)
+{
+    return (unsigned)readint(text);
+}
+
 bool mpdqueuedel(const char *arg)
 {
-    /* The host thread let through digits only; past the int range the
-       position saturates, which the server refuses as past the end. */
-    return mpd_run_delete(connection.conn, (unsigned)readint(arg));
+    const char *dash = strchr(arg, '-');
+    if (!dash) return mpd_run_delete(connection.conn, position(arg));
+    /* Both ends included.  An end saturated at the int range stands for
+       "to the end of the queue" (libmpdclient's open end), since the
+       server takes no number that large. */
+    unsigned last = position(dash + 1);
+    return mpd_run_delete_range(connection.conn, position(arg), last == (unsigned)INT_MAX ? UINT_MAX : last + 1);
+}
+
+bool mpdqueuemove(const char *arg)
+{
+    const char *to = strchr(arg, ' ');
+    return to && mpd_run_move(connection.conn, position(arg), position(to + 1));
 }
 
 bool mpdqueueclearall(const char *)

@@ -1,5 +1,6 @@
 /* melodeck: choosing the music (processing thread): the queue edits, the
-   saved playlists and the search in the cached queue.
+   saved playlists, the search in the cached queue, browsing the library
+   and paging through the last long list.
  *
  * Each is one function of the player actions' shape, the command's
  * argument in, true on success, and a fixed handful of requests whatever
@@ -19,7 +20,7 @@ namespace melodeck {
 
 inline bool mpdqueueeditcode(int code)
 {
-    return code >= MPDCMD_ADD && code <= MPDCMD_SAVE;
+    return code >= MPDCMD_ADD && code <= MPDCMD_MORE;
 }
 
 /* Carry out the command code, one of mpdqueueeditcode's, on the open
@@ -31,6 +32,10 @@ struct mpdutf8arg {
     char text[2 * FIXEDSTR_SIZE];
     explicit mpdutf8arg(const char *arg);
 };
+
+/* The player's qfmt, the format of the entries this thread prints: the
+   game thread may set it meanwhile, so it is copied under connlock. */
+void mpdcopyqfmt(fixedstr &format);
 
 /* The queue's length in the server's status; false when the request
    failed. */
@@ -55,6 +60,15 @@ bool mpdqueueshuffle(const char *arg);
 bool mpdplaylists(const char *arg);
 bool mpdplaylistload(const char *arg);
 bool mpdplaylistsave(const char *arg);
+
+/* Browsing the library and paging: each list printed replaces the one
+   kept for "queue more" (keptlist.h). */
+bool mpdlibraryls(const char *arg);
+bool mpdlibraryartists(const char *arg);
+bool mpdlibraryalbums(const char *arg);
+bool mpdqueuemove(const char *arg);
+bool mpdplaylistrm(const char *arg);
+bool mpdlistmore(const char *arg);
 
 }
 

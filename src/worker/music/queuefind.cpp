@@ -1,18 +1,19 @@
 #include "queueedit.h"
 #include "queueplay.h"
 
+#include "foldlatin1.h"
+#include "keptlist.h"
 #include "present/queuesong.h"
 #include "shell/console.h"
 #include "shell/decodeutf8.h"
 #include "shell/queueentry.h"
 #include "shell/state.h"
+#include "shell/stringformatter.h"
 
 #include <mpd/client.h>
 #include <string.h>
 
 namespace melodeck {
-
-enum { FIND_SHOWN = 10 };
 
 /* The one read of a cached entry's tag: its first value, in UTF-8 as the
    server sent it; null when the entry has none.
@@ -23,13 +24,6 @@ enum { FIND_SHOWN = 10 };
 static const char *entrytag(int pos, mpd_tag_type type)
 {
     return mpdentrytag(*mpdqueue[pos], type);
-}
-
-/* Lower case within ISO-8859-1: A-Z, and À-Þ but the multiplication sign. */
-static inline unsigned char foldlatin1(unsigned char c)
-{
-    bool upper = (c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7);
-    return upper ? (unsigned char)(c + 0x20) : c;
 }
 
 static void fold(unsigned char *text, size_t n)
@@ -95,21 +89,23 @@ struct findneedle {
 bool mpdqueuefind(const char *arg)
 {
     findneedle needle(arg);
+
+    fixedstr format;
+    mpdcopyqfmt(format);
+
     foldbuffer text;
-    int found = 0;
+    mpdlistbegin(MPDLIST_FINDPAGE);
     for (int pos = 0; pos < mpdqueue.length(); pos++) {
         if (!needle.matches(pos, text)) continue;
-        /* Only what is shown is formatted. */
-        if (found++ < FIND_SHOWN) {
-            fixedstr entry;
-            mpdqueuegetsong(pos, entry, FIXEDSTR_SIZE, 0);
-            conmsgsafe(MSG_INFO, "%d: %s", pos, entry);
-        }
+        /* Every match is kept as it shows now, so that "queue more" pages
+           through what was found even after the queue has changed. */
+        fixedstr entry, line;
+        mpdqueuegetsong(pos, entry, FIXEDSTR_SIZE, format);
+        stringformatter{line}("%d: %s", pos, entry);
+        mpdlistadd(line);
     }
-    if (found == 0)
-        conmsgsafe(MSG_INFO, "no songs found for %s", arg);
-    else if (found > FIND_SHOWN)
-        conmsgsafe(MSG_INFO, "and %d more", found - FIND_SHOWN);
+    if (mpdlistlength() == 0) conmsgsafe(MSG_INFO, "no songs found for %s", arg);
+    mpdlistpage();
     return true;
 }
 
@@ -132,8 +128,9 @@ bool mpdqueuesearchplay(const char *arg)
     /* By its id: the entry found is the one played, even should another
        client have moved it since the cache was brought up to date. */
     if (!mpd_run_play_id(connection.conn, mpdqueue[pos]->id)) return false;
-    fixedstr entry;
-    mpdqueuegetsong(pos, entry, FIXEDSTR_SIZE, 0);
+    fixedstr format, entry;
+    mpdcopyqfmt(format);
+    mpdqueuegetsong(pos, entry, FIXEDSTR_SIZE, format);
     conmsgsafe(MSG_INFO, "playing %d: %s", pos, entry);
     return true;
 }

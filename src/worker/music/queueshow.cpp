@@ -1,4 +1,5 @@
 #include "queueplay.h"
+#include "queueedit.h"
 
 #include "present/queuesong.h"
 #include "shell/console.h"
@@ -25,9 +26,11 @@ bool mpdqueueshow(const char *arg)
     }
     int first = current > around ? current - around : 0;
     int last = length - 1 - current > around ? current + around : length - 1;
+    fixedstr format;
+    mpdcopyqfmt(format);
     for (int pos = first; pos <= last; pos++) {
         fixedstr entry;
-        mpdqueuegetsong(pos, entry, FIXEDSTR_SIZE, 0);
+        mpdqueuegetsong(pos, entry, FIXEDSTR_SIZE, format);
         conmsgsafe(MSG_INFO, "%d%c %s", pos, pos == current ? '>' : ':', entry);
     }
     return true;
