@@ -241,23 +241,121 @@ TEST(faults, longqueueloadsinranges)
               (std::vector<std::string>{"playlistinfo \"0:1000\"", "playlistinfo \"1000:2000\"", "playlistinfo \"2000:2345\""}));
 }
 
-/* deinit while a reload waits for a range: the run flag, looked at before
-   each range, ends the reload there as a success, so nothing is printed
-   and no further range is asked for. */
-TEST(faults, deinitduringreloadstopsbeforethenextrange)
+/* The lines of a reload as the peer received them: the command lists and
+   what they hold, without the refreshes' status and idle mode around. */
+std::vector<std::string> reloadlines(const scriptedpeer &peer)
 {
-    scriptedpeer peer;
-    peer.answer("status", status(1, 3000));
-    peer.answer("playlistinfo \"0:1000\"", songs(0, 1000) + "OK\n");
-    int gate = peer.hold("playlistinfo \"1000:2000\"", songs(1000, 1000) + "OK\n");
-    testhost host;
-    ASSERT_NE(host.init(), nullptr);
-    EXPECT_EQ(host.setparam("connect", peer.connectvalue()), 1);
-    ASSERT_TRUE(peer.waitheld(gate));
-    /* deinit has cleared the run flag by the time it waits for the
-       thread: only then may the range come. */
-    sdlonnext(SDLCALL_WAITTHREAD, [&] { peer.release(gate); });
-    EXPECT_EQ(host.deinit(), 0);
-    for (const std::string &l : peer.received()) EXPECT_NE(l, "playlistinfo \"2000:3000\"");
-    EXPECT_EQ(host.linecount(), 1u); /* the connect's line alone */
+    std::vector<std::string> out;
+    for (const std::string &l : peer.received())
+        if (l.rfind("command_list", 0) == 0 || l.rfind("tagtypes", 0) == 0 || l.rfind("playlistinfo", 0) == 0)
+            out.push_back(l);
+    return out;
+}
+
+const char TAGS_CLEAR[] = "tagtypes \"clear\"";
+const char TAGS_SIX[] = "tagtypes enable Artist Title Album Comment Track Genre";
+
+/* The first reload asks for three ranges at a time in one command list, so
+   that the server lists the next while the plug-in reads one, and on a
+   server of protocol 0.21 or later narrows the connection's tags to the
+   six an entry keeps at the head of the first list.  A server that refuses
+   the tag set (the whole command, or the six after clearing) gets the
+   same ranges asked for again without it; either way the queue loads
+   whole, with no error and still connected. */
+TEST(protocol, thereloadpipelinesitsrangesandnarrowsthetags)
+{
+    const std::vector<std::string> ranges1 = {"playlistinfo \"0:1000\"", "playlistinfo \"1000:2000\"",
+                                              "playlistinfo \"2000:3000\"", "command_list_end"};
+    const std::vector<std::string> list2 = {"command_list_ok_begin", "playlistinfo \"3000:3500\"", "command_list_end"};
+    auto join = [](std::vector<std::vector<std::string>> parts) {
+        std::vector<std::string> all;
+        for (const auto &p : parts) all.insert(all.end(), p.begin(), p.end());
+        return all;
+    };
+    struct shape {
+        const char *what;
+        const char *greeting;
+        std::vector<std::pair<std::string, std::string>> rules;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"protocol 0.23: the six tags first", "OK MPD 0.23.0\n", {},
+         join({{"command_list_ok_begin", TAGS_CLEAR, TAGS_SIX}, ranges1, list2})},
+        {"protocol 0.21: the six tags first", "OK MPD 0.21.0\n", {},
+         join({{"command_list_ok_begin", TAGS_CLEAR, TAGS_SIX}, ranges1, list2})},
+        {"protocol 0.20: no tag set", "OK MPD 0.20.0\n", {}, join({{"command_list_ok_begin"}, ranges1, list2})},
+        {"the tag set refused", "OK MPD 0.23.0\n",
+         {{"tagtypes", "ACK [5@0] {tagtypes} unknown command \"tagtypes\"\n"}},
+         join({{"command_list_ok_begin", TAGS_CLEAR, TAGS_SIX}, ranges1, {"command_list_ok_begin"}, ranges1, list2})},
+        {"the six refused after clearing: all tags back", "OK MPD 0.23.0\n",
+         {{"tagtypes enable", "ACK [2@1] {tagtypes} Unknown tag type\n"}},
+         join({{"command_list_ok_begin", TAGS_CLEAR, TAGS_SIX}, ranges1, {"tagtypes \"all\"", "command_list_ok_begin"},
+               ranges1, list2})},
+    };
+    for (const shape &c : cases) {
+        SCOPED_TRACE(c.what);
+        scriptedpeer peer(c.greeting);
+        peer.answer("status", status(1, 3500));
+        for (const auto &r : c.rules) peer.answer(r.first, r.second);
+        for (int from = 0; from < 3500; from += 1000) {
+            int count = std::min(1000, 3500 - from);
+            peer.answer("playlistinfo \"" + std::to_string(from) + ":" + std::to_string(from + count) + "\"",
+                        songs(from, count, 60 + from / 1000) + "OK\n");
+        }
+        testhost host;
+        ASSERT_NE(host.init(), nullptr);
+        ASSERT_TRUE(connectpeer(host, peer, 3500));
+        EXPECT_EQ(reloadlines(peer), c.lines);
+        EXPECT_EQ(host.getparam("queue", "get 0 %T/%t"), "title 0/1:00");
+        EXPECT_EQ(host.getparam("queue", "get 2999 %T/%t"), "title 2999/1:02");
+        EXPECT_EQ(host.getparam("queue", "get 3000 %T/%t"), "title 3000/1:03");
+        EXPECT_EQ(host.getparam("queue", "get 3499 %T/%t"), "title 3499/1:03");
+        EXPECT_EQ(host.getparam("connect"), "1");
+        EXPECT_EQ(host.linecount(), 1u) << host.transcript(); /* the connect's line alone */
+    }
+}
+
+/* deinit while the ranges of a command list are in flight: the plug-in
+   reads one range while the peer holds the next (in the first list, or in
+   the second, the first one read whole) and a third is asked for behind
+   it.  deinit cuts the connection under the waiting read, whether the held
+   range comes once deinit waits for the thread or never before deinit
+   returns: nothing is printed, and no list after the held one is asked
+   for. */
+TEST(faults, deinitcutsthereloadspipelineinflight)
+{
+    struct cut {
+        const char *what;
+        int heldfrom; /* the held range */
+        bool released;  /* at deinit's wait for the thread */
+        int lists;      /* command lists sent */
+    } cases[] = {
+        {"first list, released at deinit", 1000, true, 1},
+        {"first list, never released", 1000, false, 1},
+        {"second list, released at deinit", 4000, true, 2},
+        {"second list, never released", 4000, false, 2},
+    };
+    for (const cut &c : cases) {
+        SCOPED_TRACE(c.what);
+        scriptedpeer peer;
+        peer.answer("status", status(1, 7000));
+        std::string held = "playlistinfo \"" + std::to_string(c.heldfrom) + ":" + std::to_string(c.heldfrom + 1000) + "\"";
+        int gate = peer.hold(held, songs(c.heldfrom, 1000) + "OK\n");
+        for (int from = 0; from < 7000; from += 1000)
+            peer.answer("playlistinfo \"" + std::to_string(from) + ":" + std::to_string(from + 1000) + "\"",
+                        songs(from, 1000) + "OK\n");
+        testhost host;
+        ASSERT_NE(host.init(), nullptr);
+        EXPECT_EQ(host.setparam("connect", peer.connectvalue()), 1);
+        ASSERT_TRUE(peer.waitheld(gate));
+        if (c.released) sdlonnext(SDLCALL_WAITTHREAD, [&] { peer.release(gate); });
+        EXPECT_EQ(host.deinit(), 0);
+        peer.release(gate);
+        ASSERT_TRUE(peer.waitfor([](const peerlog &log) { return log.closed == 1; }));
+        std::vector<std::string> lines = reloadlines(peer);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "command_list_end"), c.lists);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), "command_list_end");
+        EXPECT_EQ(lines[lines.size() - 3], held); /* the list's second range */
+        EXPECT_EQ(host.linecount(), 1u) << host.transcript(); /* the connect's line alone */
+    }
 }
