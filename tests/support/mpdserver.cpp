@@ -218,20 +218,24 @@ runresult runprogram(const std::vector<std::string> &argv)
     return r;
 }
 
+std::string librarynamed(const std::string &set)
+{
+    /* Every test program of a build shares one library of a set; the lock
+       keeps two of them, started together by ctest -j, from writing it at
+       once. */
+    std::string d = std::string(MELODECK_BINARY_DIR) + "/" + set + "library";
+    int lock = open((d + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (lock >= 0) flock(lock, LOCK_EX);
+    runresult r =
+        runprogram({"python3", std::string(MELODECK_SOURCE_DIR) + "/scripts/makelibrary.py", d, "--set", set});
+    if (lock >= 0) close(lock);
+    if (r.status != 0) throw std::runtime_error("makelibrary.py failed: " + r.out);
+    return d;
+}
+
 const std::string &testlibrary()
 {
-    /* Every test program of a build shares one library; the lock keeps two
-       of them, started together by ctest -j, from writing it at once. */
-    static const std::string dir = [] {
-        std::string d = std::string(MELODECK_BINARY_DIR) + "/testlibrary";
-        int lock = open((d + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-        if (lock >= 0) flock(lock, LOCK_EX);
-        runresult r = runprogram(
-            {"python3", std::string(MELODECK_SOURCE_DIR) + "/scripts/makelibrary.py", d, "--set", "test"});
-        if (lock >= 0) close(lock);
-        if (r.status != 0) throw std::runtime_error("makelibrary.py failed: " + r.out);
-        return d;
-    }();
+    static const std::string dir = librarynamed("test");
     return dir;
 }
 
@@ -242,7 +246,12 @@ mpdserver::mpdserver(const mpdserveroptions &opts) : options(opts)
     if (!mkdtemp(tmpl)) throw std::runtime_error("mpdserver: mkdtemp failed");
     dir = tmpl;
     try {
-        testlibrary();
+        musicdir = options.library == "test" ? testlibrary() : librarynamed(options.library);
+        if (options.ownlibrary) {
+            runresult r = runprogram({"cp", "-R", musicdir, dir + "/music"});
+            if (r.status != 0) throw std::runtime_error("mpdserver: copying the library failed: " + r.out);
+            musicdir = dir + "/music";
+        }
         /* The reserved port should always do; should mpd still fail to
            take it, another one is tried. */
         for (int attempt = 0; attempt < 5 && pid == 0; attempt++) {
@@ -278,11 +287,7 @@ void mpdserver::writeconfig()
 {
     mkdir((dir + "/playlists").c_str(), 0755);
     std::ofstream c(dir + "/mpd.conf");
-    if (options.ownlibrary && access((dir + "/music").c_str(), F_OK) != 0) {
-        runresult r = runprogram({"cp", "-R", testlibrary(), dir + "/music"});
-        if (r.status != 0) throw std::runtime_error("mpdserver: copying the library failed: " + r.out);
-    }
-    c << "music_directory \"" << musicfolder() << "\"\n"
+    c << "music_directory \"" << musicdir << "\"\n"
       << "db_file \"" << dir << "/db\"\n"
       << "log_file \"" << dir << "/log\"\n"
       << "playlist_directory \"" << dir << "/playlists\"\n"
@@ -304,6 +309,7 @@ void mpdserver::writeconfig()
       << "  mixer_type \"" << (options.mixer == MIXER_NONE ? "none" : "software") << "\"\n"
       << "}\n";
     if (options.maxqueuelength > 0) c << "max_playlist_length \"" << options.maxqueuelength << "\"\n";
+    if (options.maxoutputkb > 0) c << "max_output_buffer_size \"" << options.maxoutputkb << "\"\n";
     if (options.password)
         c << "password \"" << PASSWORD << "@read,add,control,admin\"\n"
           << "default_permissions \"\"\n";
@@ -343,7 +349,7 @@ void mpdserver::waitready()
 
 std::string mpdserver::musicfolder() const
 {
-    return options.ownlibrary ? dir + "/music" : testlibrary();
+    return musicdir;
 }
 
 std::string mpdserver::connectvalue() const

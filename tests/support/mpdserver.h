@@ -30,12 +30,20 @@ struct mpdserveroptions {
        whose requests the server refuses; mpc keeps the first. */
     std::string readpassword;
     mpdmixer mixer = MIXER_SOFTWARE;
-    /* A library of the server's own, a copy of the test library in
-       musicfolder(), for a test that changes it; by default the shared
-       one, which no test may change. */
+    /* The generated library served (scripts/makelibrary.py --set): "test"
+       by default; "tagged" holds five songs of 20 tags each
+       (01-tagged.flac ...). */
+    std::string library = "test";
+    /* A copy of that library of the server's own, in musicfolder(), for a
+       test that changes it; by default the shared one, which no test may
+       change. */
     bool ownlibrary = false;
     /* The server's "max_playlist_length"; 0 keeps its default (16384). */
     int maxqueuelength = 0;
+    /* The server's "max_output_buffer_size" in KiB; 0 keeps its default
+       (8192), which cuts a client that asks for a longer answer at once
+       (mpc playlist of 100,000 songs). */
+    int maxoutputkb = 0;
     /* The queue after start, as song URIs; by default the five songs in
        their file order, so that position i is the (i+1)th file. */
     std::vector<std::string> queue = testsongs();
@@ -66,7 +74,8 @@ public:
     /* The value of the "connect" parameter that reaches this server. */
     std::string connectvalue() const;
     const std::string &folder() const { return dir; }
-    /* The library the server plays: with ownlibrary a folder of its own. */
+    /* The library the server plays: with ownlibrary a folder of its own.
+       Only that one may be changed by a test. */
     std::string musicfolder() const;
     bool running() const { return pid > 0; }
 
@@ -104,6 +113,7 @@ private:
 
     mpdserveroptions options;
     std::string dir;
+    std::string musicdir;
     std::string serverpassword;
     int serverport = 0;
     int portholder = -1; /* the socket that keeps serverport ours */
@@ -113,6 +123,8 @@ private:
 /* The test library, generated once per build folder and shared by every
    server. */
 const std::string &testlibrary();
+/* The library of the set given, generated the same way. */
+std::string librarynamed(const std::string &set);
 
 }
 
