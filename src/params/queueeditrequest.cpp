@@ -1,6 +1,7 @@
 #include "queueeditrequest.h"
 
 #include "mpdtypes.h"
+#include "shell/readvalue.h"
 
 #include <string.h>
 
@@ -20,10 +21,15 @@ const editname editnames[] = {
     {"playlists", MPDCMD_PLAYLISTS, false}, {"load", MPDCMD_LOAD, true}, {"save", MPDCMD_SAVE, true},
 };
 
-bool blanksonly(const char *text)
+/* A folder typed with the '/' a shell's completion leaves behind is the
+   folder; the server knows no path that ends in one.  A URL keeps it, and
+   "/" alone stays what it is. */
+void droptrailingslash(fixedstr &path)
 {
-    while (*text == ' ') text++;
-    return *text == '\0';
+    if (strstr(path, "://")) return;
+    size_t n = strlen(path);
+    while (n > 1 && path[n - 1] == '/') n--;
+    path[n] = '\0';
 }
 
 /* A position typed as digits alone: no sign, no blank, nothing behind, so
@@ -50,15 +56,20 @@ bool parsequeueedit(const char *value, queueedit &edit)
         if (strlen(e.name) == len && strncmp(sub, e.name, len) == 0) found = &e;
     if (!found) return false;
 
-    const char *arg = sub + len;
-    if (*arg == ' ') arg++;
     edit.code = found->code;
-    edit.arg = found->needsarg ? arg : "";
+    edit.arg = "";
     edit.error = 0;
     if (!found->needsarg) return true;
-    if (blanksonly(arg))
+    const char *typed = sub + len;
+    if (*typed == ' ') typed++;
+    /* A blank typed before or after a name or a search text is never
+       meant: "rock " would find fewer songs than "rock". */
+    trimblanks(edit.argtext, typed);
+    if (edit.code == MPDCMD_ADD) droptrailingslash(edit.argtext);
+    edit.arg = edit.argtext;
+    if (!edit.arg[0])
         edit.error = "error: missing argument";
-    else if (found->code == MPDCMD_DEL && !digitsonly(arg))
+    else if (found->code == MPDCMD_DEL && !digitsonly(typed))
         edit.error = "error: invalid song position";
     return true;
 }
