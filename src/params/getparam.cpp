@@ -70,6 +70,8 @@ void query(const char *name, const char *arg)
         answernumber(answer, connection.connstate == MPDCONN_DISCONNECTED);
     else if (strcmp(name, "cpfmt") == 0)
         fixedstrcopy(answer, connection.cpfmt);
+    else if (strcmp(name, "qfmt") == 0)
+        fixedstrcopy(answer, connection.qfmt);
     else if (strcmp(name, "verbose") == 0)
         answernumber(answer, connection.verbose != 0);
     else if (strcmp(name, "reconnect") == 0)

@@ -1,6 +1,7 @@
 /* melodeck: the "queue" sub-commands that choose the music (add, find,
-   del, clear, shuffle, playlists, load, save), checked on the host thread
-   and carried out by the processing thread */
+   del, clear, shuffle, playlists, load, save, ls, artists, albums, move,
+   rm, more, insert, searchplay, show), checked on the host thread and
+   carried out by the processing thread */
 #ifndef MELODECK_QUEUEEDITREQUEST_H
 #define MELODECK_QUEUEEDITREQUEST_H
 
@@ -21,9 +22,9 @@ struct queueedit {
 /* Whether value (the "queue" value, not empty) names one of these
    sub-commands; if so, fills edit.  The argument is the text after the
    sub-command without the blanks around it (blanks inside kept); "add"
-   drops a folder's trailing '/', and "del" takes digits alone, as typed
-   after the one separating blank.  setparam's other sub-commands split the
-   value their own way. */
+   and "insert" drop a folder's trailing '/', and the positions of "del"
+   and "move" are digits alone as typed after the one separating blank.
+   setparam's other sub-commands split the value their own way. */
 bool parsequeueedit(const char *value, queueedit &edit);
 
 }
