@@ -24,7 +24,7 @@ void answeroutput(fixedstr &answer, const char *arg)
     unsigned id;
     int to;
     const mpdoutput *o = 0;
-    if (!mpdreadoutputarg(arg, id, to) && to < 0) o = mpdfindoutput(id);
+    if (mpdreadoutputarg(arg, id, to) == OUTPUTARG_OK && to < 0) o = mpdfindoutput(id);
     if (o)
         answernumber(answer, o->enabled);
     else

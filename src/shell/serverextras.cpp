@@ -1,5 +1,7 @@
 #include "serverextras.h"
 
+#include "readvalue.h"
+
 namespace melodeck {
 
 void mpdserverextras::reset()
@@ -23,23 +25,24 @@ static const char *skipblanks(const char *p)
     return p;
 }
 
-const char *mpdreadoutputarg(const char *text, unsigned &id, int &to)
+mpdoutputarg mpdreadoutputarg(const char *text, unsigned &id, int &to)
 {
     const char *p = skipblanks(text);
-    if (*p < '0' || *p > '9') return "error: invalid output";
+    if (*p < '0' || *p > '9') return OUTPUTARG_BADID;
     /* The client library sends an id as an int; no server numbers its
        outputs anywhere near the end of that range. */
     unsigned long long n = 0;
     for (; *p >= '0' && *p <= '9'; p++)
-        if ((n = n * 10 + (unsigned)(*p - '0')) > 0x7FFFFFFFull) return "error: invalid output";
-    if (*p && *p != ' ') return "error: invalid output";
+        if ((n = n * 10 + (unsigned)(*p - '0')) > 0x7FFFFFFFull) return OUTPUTARG_BADID;
+    if (*p && *p != ' ') return OUTPUTARG_BADID;
     id = (unsigned)n;
     p = skipblanks(p);
     to = -1;
-    if (!*p) return 0;
-    if ((*p != '0' && *p != '1') || *skipblanks(p + 1)) return "error: invalid number";
-    to = *p - '0';
-    return 0;
+    if (!*p) return OUTPUTARG_OK;
+    int on;
+    if (!readswitch(p, on)) return OUTPUTARG_BADSWITCH;
+    to = on != 0;
+    return OUTPUTARG_OK;
 }
 
 }

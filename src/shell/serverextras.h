@@ -37,11 +37,13 @@ extern mpdserverextras serverextras;
    connlock, or is the processing thread. */
 const mpdoutput *mpdfindoutput(unsigned id);
 
-/* "output" as typed: an id of digits, then nothing (switch it over) or one
-   of 0 (off) and 1 (on), blanks around.  Null when it reads, with id and
-   to (-1 over, 0, 1); else the refusal ("error: invalid output", "error:
-   invalid number"). */
-const char *mpdreadoutputarg(const char *text, unsigned &id, int &to);
+enum mpdoutputarg { OUTPUTARG_OK, OUTPUTARG_BADID, OUTPUTARG_BADSWITCH };
+
+/* "output" as typed: an id of digits, then nothing (switch it over) or a
+   switch as readswitch reads it (0 or "off" off, any other number or "on"
+   on), blanks around.  OUTPUTARG_OK with id and to (-1 over, 0 off, 1 on)
+   when it reads. */
+mpdoutputarg mpdreadoutputarg(const char *text, unsigned &id, int &to);
 
 }
 

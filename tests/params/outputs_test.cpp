@@ -63,6 +63,9 @@ TEST_F(serverextras, listsandswitchestheoutputs)
         {"1 0", "1: spare (off)", "on off"}, {"1", "1: spare (on)", "on on"},  {"1", "1: spare (off)", "on off"},
         {"1 1", "1: spare (on)", "on on"},   {" 0  0 ", "0: null (off)", "off on"}, {"0 0", "0: null (off)", "off on"},
         {"0 1", "0: null (on)", "on on"},
+        /* A switch as the play modes read it. */
+        {"1 off", "1: spare (off)", "on off"}, {"1 ON", "1: spare (on)", "on on"}, {"1 0 ", "1: spare (off)", "on off"},
+        {"1 2", "1: spare (on)", "on on"},
     };
     for (const switchcase &c : cases) {
         SCOPED_TRACE(c.value);
@@ -105,8 +108,8 @@ TEST_F(serverextras, anunknownoutputisrefused)
         {"", "error: missing argument"},     {"   ", "error: invalid output"},
         {"x", "error: invalid output"},      {"-1", "error: invalid output"},
         {"1x", "error: invalid output"},     {"2147483648", "error: invalid output"},
-        {"1 2", "error: invalid number"},    {"1 01", "error: invalid number"},
-        {"1 1 1", "error: invalid number"},  {"1 on", "error: invalid number"},
+        {"1 x", "error: invalid number: 1 x"}, {"1 -", "error: invalid number: 1 -"},
+        {"1 maybe", "error: invalid number: 1 maybe"},
     };
     for (const badvalue &c : refused) {
         setoutcome r = set("output", c.value);

@@ -54,7 +54,7 @@ bool mpdswitchoutput(const char *arg)
     unsigned id;
     int to;
     /* The game thread let through only what reads. */
-    if (mpdreadoutputarg(arg, id, to)) return true;
+    if (mpdreadoutputarg(arg, id, to) != OUTPUTARG_OK) return true;
     bool ok = to < 0 ? mpd_run_toggle_output(conn, id)
               : to   ? mpd_run_enable_output(conn, id)
                      : mpd_run_disable_output(conn, id);
