@@ -6,8 +6,9 @@ namespace melodeck {
 
 /* Reset host, port and password to their defaults, then take them from the
    value's blank-separated tokens (host, port, password; more are ignored).
+   False, with the defaults left, when the host is longer than host holds.
    The caller holds connlock. */
-void parseconnectrequest(const char *value);
+bool parseconnectrequest(const char *value);
 
 }
 

@@ -63,22 +63,25 @@ int connect(const char *value)
                connection.connstate == MPDCONN_CONNECTED ? "connected" : "connecting");
         return 0;
     }
-    /* A connect the full queue refuses must change nothing. */
+    /* A connect refused, for its host or by the full queue, must change
+       nothing. */
     int oldstate = connection.connstate;
     fixedstr oldhost, oldpassword;
     memcpy(oldhost, connection.host, FIXEDSTR_SIZE);
     memcpy(oldpassword, connection.password, FIXEDSTR_SIZE);
     int oldport = connection.port;
 
-    connection.connstate = MPDCONN_CONNECTING;
-    parseconnectrequest(value);
-    if (queuecommand(MPDCMD_CONNECT, "")) return 1;
+    bool fits = parseconnectrequest(value);
+    if (fits) {
+        connection.connstate = MPDCONN_CONNECTING;
+        if (queuecommand(MPDCMD_CONNECT, "")) return 1;
+    }
 
     connection.connstate = oldstate;
     memcpy(connection.host, oldhost, FIXEDSTR_SIZE);
     memcpy(connection.password, oldpassword, FIXEDSTR_SIZE);
     connection.port = oldport;
-    return 0;
+    return fits ? 0 : refuse("error: host too long");
 }
 
 int disconnect()
@@ -154,8 +157,12 @@ int request(const char *name, const char *value)
     if (strcmp(name, "reconnect") == 0) return setreconnect(value);
     if (strcmp(name, "connect") == 0) return connect(value);
     /* The retries are the plug-in's own: "disconnect" ends them, between
-       attempts as during one. */
-    if (strcmp(name, "disconnect") == 0 && connection.retrying && connection.connstate == MPDCONN_DISCONNECTED)
+       attempts as during one.  A connect the player asked for is ended the
+       same way while it is still being made: the last word is the
+       player's. */
+    if (strcmp(name, "disconnect") == 0 &&
+        ((connection.retrying && connection.connstate == MPDCONN_DISCONNECTED) ||
+         connection.connstate == MPDCONN_CONNECTING))
         return disconnect();
     if (connection.connstate != MPDCONN_CONNECTED) return refuse("error: not connected");
     return connectedrequest(name, value);

@@ -4,6 +4,7 @@
 #include "shell/encodeutf8.h"
 #include "shell/readint.h"
 #include "shell/state.h"
+#include "worker/heldrefusal.h"
 
 #include <mpd/client.h>
 #include <string.h>
@@ -46,6 +47,13 @@ void mpdreportadded(unsigned before, unsigned after)
     conmsgsafe(MSG_INFO, "added %u song%s", n, n == 1 ? "" : "s");
 }
 
+bool mpdaddrefused(mpd_connection *conn, unsigned before)
+{
+    unsigned after;
+    if (mpdholdrefusal(conn) && mpdserverqueuelength(conn, after) && after > before) mpdreportadded(before, after);
+    return false;
+}
+
 /* The server's searchadd on any tag, ignoring case, in one request. */
 static bool searchadd(mpd_connection *conn, const char *text)
 {
@@ -75,7 +83,8 @@ bool mpdqueueadd(const char *arg)
        server tells whether it knows the path, and only a text it does not
        know is searched for. */
     if (!mpd_run_add(conn, text.text)) {
-        if (strstr(arg, "://") || !unknownpath(conn) || !searchadd(conn, text.text)) return false;
+        if (strstr(arg, "://") || !unknownpath(conn) || !searchadd(conn, text.text))
+            return mpdaddrefused(conn, before);
     }
     if (!mpdserverqueuelength(conn, after)) return false;
     if (after > before)

@@ -37,6 +37,11 @@ struct mpdutf8arg {
 bool mpdserverqueuelength(mpd_connection *conn, unsigned &length);
 /* "added N songs" for the growth from before to after. */
 void mpdreportadded(unsigned before, unsigned after);
+/* For an add or a load the server refused: "added N songs" first when it
+   added some before the refusal (the queue's limit reached on the way).
+   Always false, the request having failed; the refusal is held for the
+   error path while the length is asked. */
+bool mpdaddrefused(mpd_connection *conn, unsigned before);
 
 bool mpdqueueadd(const char *arg);
 bool mpdqueuefind(const char *arg);
