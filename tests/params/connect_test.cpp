@@ -111,7 +111,8 @@ TEST_F(connectparsing, textafterthedigitsisignored)
 
 /* A port with no digits is 0, which the client library reads as "its
    default port, or MPD_PORT": pointed at a port that refuses, so that the
-   connect fails here whatever runs on 6600. */
+   connect fails here whatever runs on 6600.  The line names the port it
+   went to. */
 TEST_F(connectparsing, nonnumericportiszero)
 {
     refusingport refusing;
@@ -123,12 +124,15 @@ TEST_F(connectparsing, nonnumericportiszero)
         setenv("MPD_PORT", saved.c_str(), 1);
     else
         unsetenv("MPD_PORT");
-    EXPECT_EQ(line.rfind("melodeck: connection to mpd 127.0.0.1:0 failed (", 0), 0u) << line;
+    EXPECT_EQ(line.rfind("melodeck: connection to mpd 127.0.0.1:" + std::to_string(refusing.port()) + " failed (", 0),
+              0u)
+        << line;
     EXPECT_EQ(answer("disconnect"), "1");
 }
 
 /* Ports past the int range read as the largest int in every build, not
-   as what is left of them in a 32-bit long. */
+   as what is left of them in a 32-bit long; the line shows the port as
+   the client library took it, an unsigned number. */
 TEST_F(connectparsing, portsbeyondtheintrangesaturate)
 {
     struct portcase {
@@ -137,8 +141,8 @@ TEST_F(connectparsing, portsbeyondtheintrangesaturate)
     } cases[] = {{"4294967296", "2147483647"},
                  {"4294967297", "2147483647"},
                  {"99999999999999999999", "2147483647"},
-                 {"-4294967296", "-2147483648"},
-                 {"-1", "-1"}};
+                 {"-4294967296", "2147483648"},
+                 {"-1", "4294967295"}};
     for (const portcase &c : cases) {
         std::string line = outcome(std::string("127.0.0.1 ") + c.token);
         EXPECT_EQ(line.rfind(std::string("melodeck: connection to mpd 127.0.0.1:") + c.shown + " failed (", 0), 0u)
@@ -162,13 +166,13 @@ TEST_F(connectwithpassword, awrongpasswordisrefused)
 }
 
 /* With two tokens no password is sent: this server lets the client in
-   and then refuses it everything. */
+   and then refuses it everything, the status first, so the connect
+   fails. */
 TEST_F(connectwithpassword, twotokenssendnopassword)
 {
-    size_t from = host.linecount();
-    EXPECT_EQ(outcome("127.0.0.1 " + port()), "melodeck: successfully connected to mpd 127.0.0.1:" + port());
-    ASSERT_TRUE(host.waitline("disconnected from mpd", from)) << host.transcript();
-    EXPECT_TRUE(host.hasline("mpd command error (cmd: 17) (", from)) << host.transcript();
+    EXPECT_EQ(outcome("127.0.0.1 " + port()),
+              "melodeck: connection to mpd 127.0.0.1:" + port() + " failed (you don't have permission for \"status\")");
+    EXPECT_TRUE(waituntil([&] { return get("disconnect").answer == "1"; }));
 }
 
 TEST_F(connectwithpassword, tokensafterthethirdareignored)

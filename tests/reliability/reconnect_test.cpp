@@ -72,12 +72,14 @@ void connectwithretries(testhost &host, const mpdserver &server)
 }
 
 /* Connected to peer with retries every second, the connection lost at
-   the first refresh (the peer closes it), and the first retry under way:
+   the first refresh (the peer closes it at the status, the connect having
+   read the first), and the first retry under way:
    accepted, its greeting held at gate.  Released, the gate lets it connect;
    never released, it is a server that accepts and never greets, and the
    attempt waits for the connect's time-out. */
 void retryunderway(testhost &host, scriptedpeer &peer, int &gate)
 {
+    peer.answer("status", scriptedpeer::statusreply(), 1);
     peer.drop("status", 1);
     gate = peer.holdgreeting(2);
     ASSERT_NE(host.init(), nullptr);
@@ -155,13 +157,14 @@ TEST(reconnect, connectsagainwhentheserverisback)
 
 /* A successful retry is a connect like any other: its line, and the first
    refresh announces the song with verbose.  The scripted peer cuts the
-   connection at the second status. */
+   connection at the third status (the connect's and the first refresh's
+   come before). */
 TEST(reconnect, aretryannouncesthesongasaconnectdoes)
 {
     scriptedpeer peer;
     std::string playing = scriptedpeer::statusreply(
         "playlist: 1\nplaylistlength: 1\nstate: play\nsong: 0\nsongid: 1\ntime: 3:60\n");
-    peer.answer("status", playing, 1);
+    peer.answer("status", playing, 2);
     peer.drop("status", 1);
     peer.answer("status", playing);
     peer.answer("currentsong", "file: a.flac\nTitle: Alpha\nTime: 60\nPos: 0\nId: 1\nOK\n");

@@ -138,7 +138,7 @@ TEST(connect, deinitduringaconnectprintsnothing)
 /* A host written PASSWORD@HOST, as MPD_HOST and mpc take it: libmpdclient
    sends the password itself, and no line shows it, neither the success,
    nor a failure, nor a retry's success; each shows the host as the library
-   reads it.  A socket path is shown as it was given. */
+   reads it.  A socket path is shown as it was given, without a port. */
 TEST(connect, apasswordinfrontofthehostisnevershown)
 {
     refusingport closed;
@@ -157,7 +157,12 @@ TEST(connect, apasswordinfrontofthehostisnevershown)
         {"the third word refused",
          [](scriptedpeer &p) { p.answer("password \"other\"", "ACK [3@0] {password} incorrect password\n"); },
          "127.0.0.1 PEER other", {"connection to mpd 127.0.0.1:PEER failed (incorrect password)"}},
-        {"a retry", [](scriptedpeer &p) { p.drop("status", 1); }, "127.0.0.1 PEER",
+        {"a retry",
+         [](scriptedpeer &p) {
+             p.answer("status", scriptedpeer::statusreply(), 1);
+             p.drop("status", 1);
+         },
+         "127.0.0.1 PEER",
          {"successfully connected to mpd 127.0.0.1:PEER", "mpd command error (cmd: 17) (Connection closed by the server)",
           "disconnected from mpd", "successfully connected to mpd 127.0.0.1:PEER"}},
     };
@@ -186,7 +191,7 @@ TEST(connect, apasswordinfrontofthehostisnevershown)
     testhost host;
     ASSERT_NE(host.init(), nullptr);
     EXPECT_EQ(host.setparam("connect", "/nonexistent/melodeck.sock"), 1);
-    EXPECT_TRUE(host.waitline(plugintext("connection to mpd /nonexistent/melodeck.sock:6600 failed (")))
+    EXPECT_TRUE(host.waitline(plugintext("connection to mpd /nonexistent/melodeck.sock failed (")))
         << host.transcript();
 }
 
