@@ -31,6 +31,11 @@ struct mpdserveroptions {
     mpdmixer mixer = MIXER_SOFTWARE;
     /* The server's "max_playlist_length"; 0 keeps its default (16384). */
     int maxqueuelength = 0;
+    /* Also listen on a local socket: socketpath() in the server's folder
+       or, with abstractsocket, a name of its own in the abstract
+       namespace. */
+    bool localsocket = false;
+    bool abstractsocket = false;
     /* The queue after start, as song URIs; by default the five songs in
        their file order, so that position i is the (i+1)th file. */
     std::vector<std::string> queue = testsongs();
@@ -61,6 +66,9 @@ public:
     /* The value of the "connect" parameter that reaches this server. */
     std::string connectvalue() const;
     const std::string &folder() const { return dir; }
+    /* The local socket's address ("/tmp/.../socket", or "@..." for an
+       abstract one); empty without the option. */
+    std::string socketpath() const;
     bool running() const { return pid > 0; }
 
     /* mpc -h [secret@]127.0.0.1 -p PORT args...; its output.  A failing
