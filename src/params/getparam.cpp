@@ -73,6 +73,8 @@ void query(const char *name, const char *arg)
                                  connection.connstate == MPDCONN_DISCONNECTING);
     else if (strcmp(name, "cpfmt") == 0)
         fixedstrcopy(answer, connection.cpfmt);
+    else if (strcmp(name, "qfmt") == 0)
+        fixedstrcopy(answer, connection.qfmt);
     else if (strcmp(name, "verbose") == 0)
         answernumber(answer, connection.verbose != 0);
     else if (strcmp(name, "reconnect") == 0)

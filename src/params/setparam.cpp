@@ -153,6 +153,10 @@ int request(const char *name, const char *value)
         fixedstrcopy(connection.cpfmt, value[0] ? value : MPD_DEFAULTCPFMT);
         return 1;
     }
+    if (strcmp(name, "qfmt") == 0) {
+        fixedstrcopy(connection.qfmt, value[0] ? value : MPD_DEFAULTQUEUEFMT);
+        return 1;
+    }
     if (strcmp(name, "verbose") == 0) return setverbose(value);
     if (strcmp(name, "reconnect") == 0) return setreconnect(value);
     if (strcmp(name, "connect") == 0) return connect(value);

@@ -1,6 +1,7 @@
 #include "connect.h"
 
 #include "commandqueue.h"
+#include "music/keptlist.h"
 #include "shell/console.h"
 #include "shell/locks.h"
 #include "shell/state.h"
@@ -163,6 +164,8 @@ void mpddisconnect(bool announce)
     takelock(connlock);
     if (connection.conn) lastmuted = connection.mutedvolume;
     connection.reset();
+    /* What "queue more" would show came from the server left behind. */
+    mpdlistforget();
     takelock(cmdlock);
     /* A connect queued behind this disconnect is the player's next wish,
        unless a disconnect came after it: keep it, and keep connstate saying

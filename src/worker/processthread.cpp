@@ -6,6 +6,7 @@
 #include "heldrefusal.h"
 #include "idlewait.h"
 #include "music/queueedit.h"
+#include "music/queueplay.h"
 #include "reconnect.h"
 #include "refresh.h"
 #include "shell/console.h"
@@ -48,6 +49,11 @@ static void queuerefresh()
     droplock(cmdlock);
 }
 
+static bool readscachedqueue(int code)
+{
+    return code == MPDCMD_FIND || code == MPDCMD_SEARCHPLAY || code == MPDCMD_SHOW;
+}
+
 /* Runs one command; false when it failed. */
 static bool execute(const mpdcommand &cmd, threadstate &ts)
 {
@@ -74,7 +80,12 @@ static bool execute(const mpdcommand &cmd, threadstate &ts)
         if (!connection.conn) return true;
         return mpdrefresh(announcesong);
     }
+    /* A search or a view of the cached queue must see every edit typed
+       before it, whose refresh is queued behind it: the cache is brought
+       up to date first, as that refresh would. */
+    if (readscachedqueue(cmd.code) && connection.conn && !mpdrefresh(announcesong)) return false;
     if (mpdqueueeditcode(cmd.code)) return !connection.conn || mpdqueueedit(cmd.code, cmd.arg);
+    if (mpdqueueplaycode(cmd.code)) return !connection.conn || mpdqueueplay(cmd.code, cmd.arg, announcesong);
     if (cmd.code < MPDCMD_PLAY || cmd.code > MPDCMD_SINGLE) return true;
     /* Every disconnect discards the player commands, so none should find the
        connection gone; if one ever does, there is nothing to act on. */
@@ -90,7 +101,7 @@ static bool execute(const mpdcommand &cmd, threadstate &ts)
    name. */
 static bool mpdcmdrefusable(int code)
 {
-    return (code >= MPDCMD_PLAY && code <= MPDCMD_SINGLE) || mpdqueueeditcode(code);
+    return (code >= MPDCMD_PLAY && code <= MPDCMD_SINGLE) || mpdqueueeditcode(code) || mpdqueueplaycode(code);
 }
 
 /* The error path: report; then drop the connection and everything pending,
