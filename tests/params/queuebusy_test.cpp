@@ -6,6 +6,20 @@
 
 #include <gtest/gtest.h>
 
+namespace {
+
+/* "queue busy" answers value when queried and when set, its one line. */
+void expectbusy(testsupport::testhost &host, const char *value)
+{
+    EXPECT_EQ(host.getparam("queue", "busy"), value);
+    EXPECT_EQ(host.setparam("queue", "busy"), 1);
+    std::vector<testsupport::consoleline> reply = host.calllines();
+    ASSERT_EQ(reply.size(), 1u);
+    EXPECT_EQ(reply[0].text, std::string("melodeck: ") + value);
+}
+
+}
+
 TEST(queuebusy, answersonewhilethequeuereloads)
 {
     testsupport::scriptedpeer peer;
@@ -16,11 +30,7 @@ TEST(queuebusy, answersonewhilethequeuereloads)
     ASSERT_EQ(host.setparam("connect", peer.connectvalue().c_str()), 1);
     ASSERT_TRUE(peer.waitheld(gate));
 
-    EXPECT_EQ(host.getparam("queue", "busy"), "1");
-    EXPECT_EQ(host.setparam("queue", "busy"), 1);
-    std::vector<testsupport::consoleline> reply = host.calllines();
-    ASSERT_EQ(reply.size(), 1u);
-    EXPECT_EQ(reply[0].text, "melodeck: 1");
+    expectbusy(host, "1");
 
     /* The listing comes: the queue holds its two songs, the reload is over. */
     peer.release(gate);
@@ -66,18 +76,14 @@ TEST(queuebusy, onefromtheconnectuntilthefirstlisting)
         EXPECT_EQ(host.count("melodeck: successfully connected to mpd 127.0.0.1:" + std::to_string(peer.port())),
                   k == RETRYS ? 2 : 1);
         EXPECT_EQ(host.getparam("connect"), "1");
-        EXPECT_EQ(host.getparam("queue", "busy"), "1");
+        expectbusy(host, "1");
         EXPECT_EQ(host.getparam("queue", "length"), "0");
-        EXPECT_EQ(host.setparam("queue", "busy"), 1);
-        std::vector<testsupport::consoleline> reply = host.calllines();
-        ASSERT_EQ(reply.size(), 1u);
-        EXPECT_EQ(reply[0].text, "melodeck: 1");
         peer.release(gate);
         if (k == REFUSED) {
             /* refused, and over: the next refresh is held before its
                listing begins */
             ASSERT_TRUE(peer.waitheld(again)) << host.transcript();
-            EXPECT_EQ(host.getparam("queue", "busy"), "0");
+            expectbusy(host, "0");
             EXPECT_EQ(host.getparam("queue", "length"), "0");
             EXPECT_EQ(host.getparam("connect"), "1");
             peer.release(again);

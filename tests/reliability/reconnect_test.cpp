@@ -402,19 +402,27 @@ TEST(reconnect, nomoreretriesoncetoldno)
         EXPECT_EQ(watch(host), std::vector<std::string>{}) << host.transcript();
         EXPECT_EQ(established(server.port()), 0);
     }
-    {
-        SCOPED_TRACE("a refused password");
+    /* A wrong password, and none, which the server answers by refusing
+       the status the connect asks for. */
+    const struct {
+        const char *what, *password, *reason;
+    } refusals[] = {{"a refused password", " wrong", "incorrect password"},
+                    {"the status refused to a client without the password", "",
+                     "you don't have permission for \"status\""}};
+    for (const auto &r : refusals) {
+        SCOPED_TRACE(r.what);
         mpdserveroptions options;
         options.password = true;
         mpdserver server(options);
         testhost host;
         ASSERT_NE(host.init(), nullptr);
         ASSERT_EQ(host.setparam("reconnect", "1"), 1);
-        std::string value = "127.0.0.1 " + std::to_string(server.port()) + " wrong";
-        ASSERT_EQ(host.setparam("connect", value.c_str()), 1);
-        ASSERT_TRUE(host.waitline("failed (incorrect password)")) << host.transcript();
+        std::string address = "127.0.0.1:" + std::to_string(server.port());
+        ASSERT_EQ(host.setparam("connect", "127.0.0.1 " + std::to_string(server.port()) + r.password), 1);
+        std::string failed = "melodeck: connection to mpd " + address + " failed (" + r.reason + ")";
+        ASSERT_TRUE(host.waitline(failed)) << host.transcript();
         EXPECT_EQ(watch(host), std::vector<std::string>{}) << host.transcript();
-        EXPECT_EQ(countlines(host, "failed ("), 1);
+        EXPECT_EQ(host.texts(), std::vector<std::string>{failed});
         EXPECT_EQ(established(server.port()), 0);
     }
     {
@@ -430,22 +438,6 @@ TEST(reconnect, nomoreretriesoncetoldno)
         EXPECT_EQ(countlines(host, "failed ("), 1);
         EXPECT_EQ(peer.received(), std::vector<std::string>{"password \"wrong\""});
         EXPECT_EQ(peer.log().accepted, 1);
-    }
-    {
-        SCOPED_TRACE("the status refused to a client without the password");
-        mpdserveroptions options;
-        options.password = true;
-        mpdserver server(options);
-        testhost host;
-        ASSERT_NE(host.init(), nullptr);
-        ASSERT_EQ(host.setparam("reconnect", "1"), 1);
-        ASSERT_EQ(host.setparam("connect", "127.0.0.1 " + std::to_string(server.port())), 1);
-        std::string refused = "melodeck: connection to mpd 127.0.0.1:" + std::to_string(server.port()) +
-                              " failed (you don't have permission for \"status\")";
-        ASSERT_TRUE(host.waitline(refused)) << host.transcript();
-        EXPECT_EQ(watch(host), std::vector<std::string>{}) << host.transcript();
-        EXPECT_EQ(host.texts(), std::vector<std::string>{refused});
-        EXPECT_EQ(established(server.port()), 0);
     }
     {
         SCOPED_TRACE("the player's disconnect between retries");
