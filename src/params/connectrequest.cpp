@@ -1,6 +1,6 @@
 #include "connectrequest.h"
 
-#include "shell/readint.h"
+#include "shell/readvalue.h"
 #include "shell/state.h"
 #include "shell/vector.h"
 
@@ -8,12 +8,12 @@
 
 namespace melodeck {
 
-bool parseconnectrequest(const char *value)
+connectvalue parseconnectrequest(const char *value, fixedstr &badport)
 {
     fixedstrcopy(connection.host, MPD_DEFAULTHOST);
     connection.port = MPD_DEFAULTPORT;
     fixedstrcopy(connection.password, "");
-    if (!value[0]) return true;
+    if (!value[0]) return CONNECTVALUE_OK;
 
     size_t n = strlen(value);
     char *copy = new char[n + 1];
@@ -22,14 +22,18 @@ bool parseconnectrequest(const char *value)
     char *save = 0;
     for (char *t = strtok_r(copy, " ", &save); t; t = strtok_r(0, " ", &save)) tokens.add(t);
 
-    /* Cut to what host holds, "password@host" would lose its host and be
-       shown with the password in its place. */
-    bool fits = tokens.length() == 0 || strlen(tokens[0]) < FIXEDSTR_SIZE;
-    if (fits && tokens.length() >= 3) fixedstrcopy(connection.password, tokens[2]);
-    if (fits && tokens.length() >= 2) connection.port = readint(tokens[1]);
-    if (fits && tokens.length() >= 1) fixedstrcopy(connection.host, tokens[0]);
+    /* Cut to what host holds, a "password@host" would lose its '@' and its
+       host, and the password would be shown as the host. */
+    connectvalue result = CONNECTVALUE_OK;
+    if (tokens.length() >= 1 && strlen(tokens[0]) >= FIXEDSTR_SIZE) result = CONNECTVALUE_HOSTTOOLONG;
+    if (tokens.length() >= 3) fixedstrcopy(connection.password, tokens[2]);
+    if (result == CONNECTVALUE_OK && tokens.length() >= 2 && !readnumber(tokens[1], connection.port)) {
+        fixedstrcopy(badport, tokens[1]);
+        result = CONNECTVALUE_BADPORT;
+    }
+    if (tokens.length() >= 1) fixedstrcopy(connection.host, tokens[0]);
     delete[] copy;
-    return fits;
+    return result;
 }
 
 }

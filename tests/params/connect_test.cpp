@@ -109,25 +109,38 @@ TEST_F(connectparsing, textafterthedigitsisignored)
     drivesserver();
 }
 
-/* A port with no digits is 0, which the client library reads as "its
-   default port, or MPD_PORT": pointed at a port that refuses, so that the
-   connect fails here whatever runs on 6600.  The line names the port it
-   went to. */
-TEST_F(connectparsing, nonnumericportiszero)
+/* A port with no digits at all is refused: nothing is queued, nothing
+   changes, and the next connect is the first to reach a server.  Were it
+   read as 0, the client library would take MPD_PORT, pointed here at a
+   port that refuses, and print its failure first. */
+TEST_F(connectparsing, nonnumericportisrefused)
 {
     refusingport refusing;
     const char *before = getenv("MPD_PORT");
     std::string saved = before ? before : "";
     setenv("MPD_PORT", std::to_string(refusing.port()).c_str(), 1);
-    std::string line = outcome("127.0.0.1 abc");
+    size_t from = host.linecount();
+    for (const char *value : {"127.0.0.1 abc", "127.0.0.1 - secret", "127.0.0.1 :6600"}) {
+        setoutcome r = set("connect", value);
+        EXPECT_EQ(r.result, 0) << value;
+        std::string token = std::string(value).substr(10);
+        token = token.substr(0, token.find(' '));
+        EXPECT_EQ(r.lines, std::vector<printed>{reply("error: invalid number: " + token)}) << value;
+        EXPECT_EQ(answer("disconnect"), "1") << value;
+    }
+    std::string line = outcome("127.0.0.1 " + port());
     if (before)
         setenv("MPD_PORT", saved.c_str(), 1);
     else
         unsetenv("MPD_PORT");
-    EXPECT_EQ(line.rfind("melodeck: connection to mpd 127.0.0.1:" + std::to_string(refusing.port()) + " failed (", 0),
-              0u)
-        << line;
-    EXPECT_EQ(answer("disconnect"), "1");
+    EXPECT_EQ(line, "melodeck: successfully connected to mpd 127.0.0.1:" + port());
+    std::vector<testsupport::consoleline> all = host.lines();
+    for (size_t i = from; i < all.size(); i++)
+        if (all[i].text.find(" mpd ") != std::string::npos) {
+            EXPECT_EQ(all[i].text, line) << host.transcript();
+            break;
+        }
+    drivesserver();
 }
 
 /* Ports past the int range read as the largest int in every build, not

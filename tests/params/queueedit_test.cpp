@@ -37,8 +37,12 @@ TEST_F(queueedit, addsatagtextafolderasongaurl)
         {"add 03-third.flac", {info("added 1 song")}, {"03-third.flac"}},
         {"add http://127.0.0.1:1/stream", {info("added 1 song")}, {"http://127.0.0.1:1/stream"}},
         {"add zz top", {info("no songs found for zz top")}, {}},
-        /* Only the one blank after the sub-command separates. */
-        {"add  Bar", {info("no songs found for  Bar")}, {}},
+        /* The blanks around the text are not the player's: a trailing one
+           would find "Bar " only. */
+        {"add  Bar ", {info("added 1 song")}, {"01-first.flac"}},
+        /* A folder as a shell's completion leaves it. */
+        {"add extra/", {info("added 2 songs")}, {"extra/06-sixth.flac", "extra/07-seventh.flac"}},
+        {"add  extra// ", {info("added 2 songs")}, {"extra/06-sixth.flac", "extra/07-seventh.flac"}},
     };
     for (const addcase &c : cases) {
         SCOPED_TRACE(c.value);

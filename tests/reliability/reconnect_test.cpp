@@ -110,7 +110,7 @@ TEST(reconnect, thesetting)
         const char *stored;
     } cases[] = {
         {"5", "5"}, {"-3", "0"}, {"3600", "3600"}, {"3601", "3600"}, {"99999999999", "3600"},
-        {"abc", "0"}, {"-99999999999", "0"}, {" 7 s", "7"},
+        {"-99999999999", "0"}, {" 7 s", "7"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.value);
@@ -118,6 +118,15 @@ TEST(reconnect, thesetting)
         EXPECT_EQ(host.setparam("reconnect", c.value), 1);
         EXPECT_EQ(host.linecount(), from);
         EXPECT_EQ(host.getparam("reconnect"), c.stored);
+    }
+    /* No number at all: refused, the setting kept. */
+    for (const char *value : {"abc", "+", "soon"}) {
+        SCOPED_TRACE(value);
+        size_t from = host.linecount();
+        EXPECT_EQ(host.setparam("reconnect", value), 0);
+        ASSERT_EQ(host.linecount(), from + 1);
+        EXPECT_EQ(host.lines()[from].text, std::string("melodeck: error: invalid number: ") + value);
+        EXPECT_EQ(host.getparam("reconnect"), "7");
     }
     /* An empty value shows it, as "verbose" does. */
     size_t from = host.linecount();

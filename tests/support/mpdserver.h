@@ -29,8 +29,16 @@ struct mpdserveroptions {
        whose requests the server refuses; mpc keeps the first. */
     std::string readpassword;
     mpdmixer mixer = MIXER_SOFTWARE;
+    /* The generated library served (scripts/makelibrary.py --set): "test"
+       by default; "tagged" holds five songs of 20 tags each
+       (01-tagged.flac ...). */
+    std::string library = "test";
     /* The server's "max_playlist_length"; 0 keeps its default (16384). */
     int maxqueuelength = 0;
+    /* The server's "max_output_buffer_size" in KiB; 0 keeps its default
+       (8192), which cuts a client that asks for a longer answer at once
+       (mpc playlist of 100,000 songs). */
+    int maxoutputkb = 0;
     /* Also listen on a local socket: socketpath() in the server's folder
        or, with abstractsocket, a name of its own in the abstract
        namespace. */
@@ -105,6 +113,7 @@ private:
 
     mpdserveroptions options;
     std::string dir;
+    std::string musicdir;
     std::string serverpassword;
     int serverport = 0;
     int portholder = -1; /* the socket that keeps serverport ours */
@@ -114,6 +123,8 @@ private:
 /* The test library, generated once per build folder and shared by every
    server. */
 const std::string &testlibrary();
+/* The library of the set given, generated the same way. */
+std::string librarynamed(const std::string &set);
 
 }
 
