@@ -68,10 +68,11 @@ TEST(rescanstatus, toldoncetheplayersjobisdone)
     scriptedpeer peer;
     testhost host;
     ASSERT_TRUE(host.init());
-    /* Each status in turn: another client's job 3 at the connect and in the
-       refresh held while the player's update is queued; the player's job 4
-       running; then a later job 5, and at last none. */
-    peer.answer("status", updating(3), 1);
+    /* Each status in turn: another client's job 3 at the connect (its own
+       status and the first refresh's) and in the refresh held while the
+       player's update is queued; the player's job 4 running; then a later
+       job 5, and at last none. */
+    peer.answer("status", updating(3), 2);
     int queued = peer.hold("status", updating(3));
     peer.answer("status", updating(4), 1);
     int later = peer.hold("status", updating(5));
