@@ -278,7 +278,7 @@ void mpdserver::writeconfig()
 {
     mkdir((dir + "/playlists").c_str(), 0755);
     std::ofstream c(dir + "/mpd.conf");
-    c << "music_directory \"" << testlibrary() << "\"\n"
+    c << "music_directory \"" << (options.library.empty() ? testlibrary() : options.library) << "\"\n"
       << "db_file \"" << dir << "/db\"\n"
       << "log_file \"" << dir << "/log\"\n"
       << "playlist_directory \"" << dir << "/playlists\"\n"

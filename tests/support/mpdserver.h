@@ -29,6 +29,8 @@ struct mpdserveroptions {
        whose requests the server refuses; mpc keeps the first. */
     std::string readpassword;
     mpdmixer mixer = MIXER_SOFTWARE;
+    /* The music folder; empty for the test library. */
+    std::string library;
     /* The server's "max_playlist_length"; 0 keeps its default (16384). */
     int maxqueuelength = 0;
     /* The queue after start, as song URIs; by default the five songs in

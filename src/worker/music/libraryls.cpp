@@ -29,7 +29,8 @@ bool mpdlibraryls(const char *arg)
     /* The bare lines: the songs' tags and dates are not shown, and their
        parsing would cost more than the rest of the answer. */
     mpdlistbegin(MPDLIST_PAGE);
-    while (mpd_pair *pair = mpd_recv_pair(conn)) {
+    unsigned pairs = 0;
+    while (mpd_pair *pair = mpdrecvlistpair(conn, 0, pairs)) {
         if (strcmp(pair->name, "directory") == 0) {
             fixedstr folder;
             fixedstrcopy(folder, pair->value);

@@ -20,7 +20,8 @@ static bool listtag(mpd_connection *conn, mpd_tag_type tag, const char *artist)
     }
     if (!mpd_search_commit(conn)) return false;
     mpdlistbegin(MPDLIST_PAGE);
-    while (mpd_pair *pair = mpd_recv_pair_tag(conn, tag)) {
+    unsigned pairs = 0;
+    while (mpd_pair *pair = mpdrecvlistpair(conn, mpd_tag_name(tag), pairs)) {
         /* the songs without the tag are one empty value */
         if (pair->value[0]) mpdlistaddutf8(pair->value);
         mpd_return_pair(conn, pair);

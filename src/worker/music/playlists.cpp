@@ -16,7 +16,8 @@ bool mpdplaylists(const char *)
     /* The names alone: the dates beside them cost a time conversion
        each, and nothing shows them. */
     mpdlistbegin(MPDLIST_PAGE);
-    while (mpd_pair *pair = mpd_recv_pair_named(conn, "playlist")) {
+    unsigned pairs = 0;
+    while (mpd_pair *pair = mpdrecvlistpair(conn, "playlist", pairs)) {
         mpdlistaddutf8(pair->value);
         mpd_return_pair(conn, pair);
     }
