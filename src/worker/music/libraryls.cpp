@@ -50,14 +50,16 @@ bool mpdlibraryls(const char *arg)
         mpd_return_pair(conn, pair);
     }
     if (!mpd_response_finish(conn)) {
-        mpdlistforget();
+        /* a refused path, like a failed request, leaves the list kept
+           before, which "queue more" goes on with */
+        mpdlistdrop();
         if (!nosuchfolder(conn)) return false;
         conmsgsafe(MSG_INFO, "no such folder %s", arg);
         return true;
     }
     if (mpdlistlength() == 0) conmsgsafe(MSG_INFO, "nothing in %s", arg[0] ? arg : "/");
     mpdlistsort();
-    mpdlistpage();
+    mpdlistshow();
     return true;
 }
 

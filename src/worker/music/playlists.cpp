@@ -22,14 +22,14 @@ bool mpdplaylists(const char *)
         mpd_return_pair(conn, pair);
     }
     if (!mpd_response_finish(conn)) {
-        mpdlistforget();
+        mpdlistdrop();
         return false;
     }
     /* Printed once the answer is complete, so that a broken one prints
        only the error; sorted, since the server's order is its folder's. */
     if (mpdlistlength() == 0) conmsgsafe(MSG_INFO, "no saved playlists");
     mpdlistsort();
-    mpdlistpage();
+    mpdlistshow();
     return true;
 }
 
