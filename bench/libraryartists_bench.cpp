@@ -209,7 +209,7 @@ int main(int argc, char **argv)
     benchsort(rounds);
     mpdserveroptions o;
     o.queue.clear();
-    o.library = generatedlibrary(songs);
+    o.folder = generatedlibrary(songs);
     mpdserver server(o);
     benchlistings(server, songs, rounds);
     benchstall(server, songs, stallseconds);
