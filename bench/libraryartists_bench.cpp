@@ -159,21 +159,31 @@ void benchstall(const mpdserver &server, int songs, double seconds)
                              {"connect", ""}};
     const int NGETS = sizeof gets / sizeof gets[0];
     std::vector<double> calls;
+    std::string slowest;
+    double slowestms = 0;
     int lists = 0;
     size_t from = notedcount();
     std::string last = "and " + std::to_string(songs / 5 - 20) + " more (queue more)";
     auto t0 = benchclock::now();
     for (unsigned i = 0; msince(t0) < seconds * 1000; i++) {
         auto c0 = benchclock::now();
+        std::string what;
         if (i % 25 == 0) {
             if (p->setparam("queue", "artists") == 1) lists++;
+            what = "setparam queue artists";
         } else if (i % 5 == 0) {
             p->setparam("vol", "");
+            what = "setparam vol";
         } else {
             const char **g = gets[i % NGETS];
             p->getparam(g[0], g[1]);
+            what = std::string("getparam ") + g[0] + " " + g[1];
         }
         calls.push_back(msince(c0));
+        if (calls.back() > slowestms) {
+            slowestms = calls.back();
+            slowest = what;
+        }
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     size_t answers = 0;
@@ -193,6 +203,7 @@ void benchstall(const mpdserver &server, int songs, double seconds)
            seconds);
     printf("| calls | listings queued | answered | median ms | p99.9 ms | max ms |\n|---|---|---|---|---|---|\n");
     printf("| %zu | %d | %zu | %.4f | %.4f | %.4f |\n", calls.size(), lists, answers, s.median, p999, s.max);
+    printf("\n(the longest: %s)\n", slowest.c_str());
 }
 
 }
