@@ -246,7 +246,9 @@ mpdserver::mpdserver(const mpdserveroptions &opts) : options(opts)
     if (!mkdtemp(tmpl)) throw std::runtime_error("mpdserver: mkdtemp failed");
     dir = tmpl;
     try {
-        musicdir = options.library == "test" ? testlibrary() : librarynamed(options.library);
+        musicdir = !options.folder.empty()          ? options.folder
+                   : options.library == "test" ? testlibrary()
+                                               : librarynamed(options.library);
         if (options.ownlibrary) {
             runresult r = runprogram({"cp", "-R", musicdir, dir + "/music"});
             if (r.status != 0) throw std::runtime_error("mpdserver: copying the library failed: " + r.out);

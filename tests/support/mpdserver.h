@@ -34,6 +34,9 @@ struct mpdserveroptions {
        by default; "tagged" holds five songs of 20 tags each
        (01-tagged.flac ...). */
     std::string library = "test";
+    /* A music folder of the caller's own, served instead of the set (a
+       library generated for a benchmark); empty for the set. */
+    std::string folder;
     /* A copy of that library of the server's own, in musicfolder(), for a
        test that changes it; by default the shared one, which no test may
        change. */
