@@ -111,7 +111,10 @@ int connect(const char *value)
 
     connection.connstate = MPDCONN_CONNECTING;
     fixedstr badport;
-    if (!parseconnectrequest(value, badport))
+    connectvalue parsed = parseconnectrequest(value, badport);
+    if (parsed == CONNECTVALUE_HOSTTOOLONG)
+        refuse("error: host too long");
+    else if (parsed == CONNECTVALUE_BADPORT)
         invalidnumber(badport);
     else if (queuecommand(MPDCMD_CONNECT, ""))
         return 1;
@@ -214,8 +217,12 @@ int request(const char *name, const char *value)
     if (strcmp(name, "reconnect") == 0) return setreconnect(value);
     if (strcmp(name, "connect") == 0) return connect(value);
     /* The retries are the plug-in's own: "disconnect" ends them, between
-       attempts as during one. */
-    if (strcmp(name, "disconnect") == 0 && connection.retrying && connection.connstate == MPDCONN_DISCONNECTED)
+       attempts as during one.  A connect the player asked for is ended the
+       same way while it is still being made: the last word is the
+       player's. */
+    if (strcmp(name, "disconnect") == 0 &&
+        ((connection.retrying && connection.connstate == MPDCONN_DISCONNECTED) ||
+         connection.connstate == MPDCONN_CONNECTING))
         return disconnect();
     if (connection.connstate != MPDCONN_CONNECTED) return refuse("error: not connected");
     return connectedrequest(name, value);
