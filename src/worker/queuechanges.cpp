@@ -3,9 +3,11 @@
 #include "commandqueue.h"
 #include "entrydraft.h"
 #include "idindex.h"
+#include "pipeline.h"
 #include "recvlisting.h"
 
 #include <mpd/client.h>
+#include <stdio.h>
 #include <string.h>
 
 namespace melodeck {
@@ -14,9 +16,10 @@ namespace {
 
 /* Positions per change list: a change of every entry of a long queue must
    not come as one answer, which would outgrow the server's output buffer
-   (8 MB by default, about 300,000 changes) and cost the connection; at
-   25 bytes a change, a window is at most 3.3 MB. */
-enum { CHANGES_WINDOW = 1 << 17 };
+   (8 MB by default, about 300,000 changes) and cost the connection; and
+   windows kept in flight (pipeline.h) let the server list the next while
+   one is read.  At 25 bytes a change, a window is at most 400 KB. */
+enum { CHANGES_WINDOW = 1 << 14 };
 
 /* Changes between two pushed acknowledgements (recvlisting.h) and two
    looks at the run flag: a change costs a fraction of a microsecond, so
@@ -147,11 +150,15 @@ changeread recvchange(mpd_connection *conn, unsigned &pos, unsigned &id)
 
 mpdreloadresult recvchanges(mpd_connection *conn, unsigned since, unsigned length, changebuild &b)
 {
+    if (length == 0) return RELOAD_DONE;
+    if (mpdstopping()) return RELOAD_STOPPED;
+    char version[16];
+    snprintf(version, sizeof version, "%u", since);
+    mpdpipeline p = {conn, "plchangesposid", version, length, CHANGES_WINDOW, 0, 0};
+    if (!mpdpipelinestart(p)) return RELOAD_FAILED;
     unsigned changes = 0;
-    for (unsigned start = 0; start < length; start += CHANGES_WINDOW) {
+    for (unsigned start = 0; start < length;) {
         unsigned end = length - start < CHANGES_WINDOW ? length : start + CHANGES_WINDOW;
-        if (mpdstopping()) return RELOAD_STOPPED;
-        if (!mpd_send_queue_changes_brief_range(conn, since, start, end)) return RELOAD_FAILED;
         unsigned pos = 0, id = 0, next = start;
         changeread read;
         while ((read = recvchange(conn, pos, id)) == CHANGE_NEXT) {
@@ -166,7 +173,11 @@ mpdreloadresult recvchanges(mpd_connection *conn, unsigned since, unsigned lengt
             place(b, pos, id);
         }
         if (read == CHANGE_BROKEN || !mpd_response_finish(conn)) return RELOAD_FAILED;
+        start = end;
+        if (start < length && (mpdstopping() || !mpdpipelinenext(p)))
+            return mpdstopping() ? RELOAD_STOPPED : RELOAD_FAILED;
     }
+    if (!mpdpipelinefinish(p)) return RELOAD_FAILED;
     fillto(b, length);
     return RELOAD_DONE;
 }

@@ -206,26 +206,29 @@ TEST(changelist, aqueuechangedagainunderthereloadisnoerror)
     }
 }
 
-/* A long queue's changes come in windows of 131,072 positions, so that no
-   answer outgrows the server's output buffer; each window's answer names
+/* A long queue's changes come in windows of 16,384 positions, so that no
+   answer outgrows the server's output buffer and the server lists the
+   next window while one is read: three in flight, a "ping" standing in
+   for each window no longer left to ask for.  Each window's answer names
    positions of that window only. */
 TEST(changelist, longqueuesaskinwindows)
 {
     {
         SCOPED_TRACE("windows");
-        editedpeer p(140000);
+        editedpeer p(40000);
         ASSERT_TRUE(p.start());
-        ASSERT_TRUE(p.peer.waitreceived("plchangesposid \"1\" \"131072:140000\"", p.from));
+        ASSERT_TRUE(p.peer.waitreceived("plchangesposid \"1\" \"32768:40000\"", p.from));
         std::vector<std::string> asked = requestssince(p.peer, p.from);
-        ASSERT_GE(asked.size(), 2u);
-        EXPECT_EQ(asked[0], "plchangesposid \"1\" \"0:131072\"");
-        EXPECT_EQ(asked[1], "plchangesposid \"1\" \"131072:140000\"");
+        ASSERT_GE(asked.size(), 3u);
+        EXPECT_EQ(asked[0], "plchangesposid \"1\" \"0:16384\"");
+        EXPECT_EQ(asked[1], "plchangesposid \"1\" \"16384:32768\"");
+        EXPECT_EQ(asked[2], "plchangesposid \"1\" \"32768:40000\"");
         EXPECT_EQ(p.host.count(plugintext("disconnected from mpd")), 0);
     }
     {
         SCOPED_TRACE("a position of the next window");
-        editedpeer p(140000);
-        p.peer.answer("plchangesposid \"1\" \"0:131072\"", changes({{131072, 9}}));
+        editedpeer p(40000);
+        p.peer.answer("plchangesposid \"1\" \"0:16384\"", changes({{16384, 9}}));
         ASSERT_TRUE(p.start());
         EXPECT_TRUE(p.host.waitline(plugintext("disconnected from mpd")));
         EXPECT_EQ(p.host.count(errorline(17, "unknown")), 1) << p.host.transcript();
