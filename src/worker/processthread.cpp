@@ -7,6 +7,7 @@
 #include "music/queueedit.h"
 #include "music/queueplay.h"
 #include "reconnect.h"
+#include "rawlines.h"
 #include "refresh.h"
 #include "shell/console.h"
 #include "shell/locks.h"
@@ -109,8 +110,14 @@ static bool commandfailed(int code, mpdretry &retry)
     fixedstr text;
     fixedstrcopy(text, "unknown");
     mpd_error error = conn ? mpd_connection_get_error(conn) : MPD_ERROR_SUCCESS;
+    /* a refusal read past the library (rawlines.h), which only ever ends
+       a refresh; taken in any case, so that it never outlives it */
+    fixedstr refusal;
+    bool readpast = mpdrawerrortake(refusal);
     if (error != MPD_ERROR_SUCCESS && mpd_connection_get_error_message(conn))
         fixedstrcopy(text, mpd_connection_get_error_message(conn));
+    else if (error == MPD_ERROR_SUCCESS && readpast)
+        fixedstrcopy(text, refusal);
     bool refused = mpdcmdrefusable(code) && error == MPD_ERROR_SERVER && mpd_connection_clear_error(conn);
     conmsgsafe(MSG_ERROR, "mpd command error (cmd: %d) (%s)", code, text);
     if (!refused) mpdconnectionlost(retry);
@@ -175,6 +182,8 @@ int mpdprocess(void *)
 {
     blocksigpipe();
     threadstate ts = {false, {false, 0}};
+    fixedstr stale;
+    mpdrawerrortake(stale); /* a refusal of the last lifetime's, told or not */
     bool &announcesong = ts.announcesong;
     for (;;) {
         takelock(cmdlock);

@@ -4,6 +4,7 @@
 #include "entrydraft.h"
 #include "idindex.h"
 #include "pipeline.h"
+#include "rawlines.h"
 #include "recvlisting.h"
 
 #include <mpd/client.h>
@@ -21,9 +22,8 @@ namespace {
    one is read.  At 25 bytes a change, a window is at most 400 KB. */
 enum { CHANGES_WINDOW = 1 << 14 };
 
-/* Changes between two pushed acknowledgements (recvlisting.h) and two
-   looks at the run flag: a change costs a fraction of a microsecond, so
-   deinit still never waits for a long list. */
+/* Changes between two looks at the run flag: a change costs a fraction of
+   a microsecond, so deinit still never waits for a long list. */
 enum { ACK_CHANGES = 256 };
 
 /* Ids not found near their old place: up to this many are looked for in
@@ -127,25 +127,61 @@ bool readnumber(const char *text, unsigned &n)
     return p > text && !*p && v <= 0xFFFFFFFFull;
 }
 
-/* The next "cpos"/"Id" pair of a change list.  Read here rather than with
-   mpd_recv_queue_change_brief, which a position without its id makes
-   return a null pair to the library, whose assertion then ends the
-   game. */
-changeread recvchange(mpd_connection *conn, unsigned &pos, unsigned &id)
+/* The next "cpos"/"Id" pair of a change list, read by the plug-in itself:
+   libmpdclient's mpd_recv_queue_change_brief hands the library a null pair
+   when a position comes without its id, and the library's assertion then
+   ends the game.  Lines of other names are passed over, as the library
+   does; a line that is no pair, or an error, is a broken answer. */
+changeread recvchange(mpdrawlines &r, unsigned &pos, unsigned &id)
 {
     bool haspos = false;
-    while (mpd_pair *pair = mpd_recv_pair(conn)) {
-        changeread read = CHANGE_END;
-        if (strcmp(pair->name, "cpos") == 0) {
-            if (haspos || !readnumber(pair->value, pos)) read = CHANGE_BROKEN;
+    while (char *line = mpdrawline(r)) {
+        if (strcmp(line, "OK") == 0) return haspos ? CHANGE_BROKEN : CHANGE_END;
+        char *colon = strchr(line, ':');
+        if (!colon || colon[1] != ' ') return CHANGE_BROKEN;
+        *colon = '\0';
+        const char *value = colon + 2;
+        if (strcmp(line, "cpos") == 0) {
+            if (haspos || !readnumber(value, pos)) return CHANGE_BROKEN;
             haspos = true;
-        } else if (strcmp(pair->name, "Id") == 0) {
-            read = haspos && readnumber(pair->value, id) ? CHANGE_NEXT : CHANGE_BROKEN;
+        } else if (strcmp(line, "Id") == 0) {
+            return haspos && readnumber(value, id) ? CHANGE_NEXT : CHANGE_BROKEN;
         }
-        mpd_return_pair(conn, pair);
-        if (read != CHANGE_END) return read;
     }
-    return haspos ? CHANGE_BROKEN : CHANGE_END;
+    return CHANGE_BROKEN;
+}
+
+/* The change list's windows, up to PIPELINE_DEPTH in flight, each sent
+   once the one that many before it is read; read to the last OK unless
+   the answer is broken or the thread is told to end (the connection is
+   closed then anyway). */
+mpdreloadresult recvwindows(mpdrawlines &r, const char *version, unsigned length, changebuild &b)
+{
+    unsigned sent = 0, changes = 0;
+    for (unsigned start = 0; start < length;) {
+        for (; sent < length && sent - start < PIPELINE_DEPTH * (unsigned)CHANGES_WINDOW;) {
+            unsigned end = length - sent < CHANGES_WINDOW ? length : sent + CHANGES_WINDOW;
+            char range[32];
+            snprintf(range, sizeof range, "%u:%u", sent, end);
+            if (!mpdrawsend(r, "plchangesposid", version, range)) return RELOAD_FAILED;
+            sent = end;
+        }
+        unsigned end = length - start < CHANGES_WINDOW ? length : start + CHANGES_WINDOW;
+        unsigned pos = 0, id = 0, next = start;
+        changeread read;
+        while ((read = recvchange(r, pos, id)) == CHANGE_NEXT) {
+            /* A server lists each changed position of the range once, in
+               order; anything else is a broken answer. */
+            if (pos < next || pos >= end || ++changes > length) return RELOAD_FAILED;
+            if (changes % ACK_CHANGES == 0 && mpdstopping()) return RELOAD_STOPPED;
+            next = pos + 1;
+            place(b, pos, id);
+        }
+        if (read == CHANGE_BROKEN) return mpdstopping() ? RELOAD_STOPPED : RELOAD_FAILED;
+        start = end;
+        if (mpdstopping()) return RELOAD_STOPPED;
+    }
+    return RELOAD_DONE;
 }
 
 mpdreloadresult recvchanges(mpd_connection *conn, unsigned since, unsigned length, changebuild &b)
@@ -154,32 +190,12 @@ mpdreloadresult recvchanges(mpd_connection *conn, unsigned since, unsigned lengt
     if (mpdstopping()) return RELOAD_STOPPED;
     char version[16];
     snprintf(version, sizeof version, "%u", since);
-    mpdpipeline p = {conn, "plchangesposid", version, length, CHANGES_WINDOW, 0, 0};
-    if (!mpdpipelinestart(p)) return RELOAD_FAILED;
-    unsigned changes = 0;
-    for (unsigned start = 0; start < length;) {
-        unsigned end = length - start < CHANGES_WINDOW ? length : start + CHANGES_WINDOW;
-        unsigned pos = 0, id = 0, next = start;
-        changeread read;
-        while ((read = recvchange(conn, pos, id)) == CHANGE_NEXT) {
-            /* A server lists each changed position of the range once, in
-               order; anything else is a broken answer. */
-            if (pos < next || pos >= end || ++changes > length) return RELOAD_FAILED;
-            if (changes % ACK_CHANGES == 0) {
-                if (mpdstopping()) return RELOAD_STOPPED;
-                mpdpushack(conn);
-            }
-            next = pos + 1;
-            place(b, pos, id);
-        }
-        if (read == CHANGE_BROKEN || !mpd_response_finish(conn)) return RELOAD_FAILED;
-        start = end;
-        if (start < length && (mpdstopping() || !mpdpipelinenext(p)))
-            return mpdstopping() ? RELOAD_STOPPED : RELOAD_FAILED;
-    }
-    if (!mpdpipelinefinish(p)) return RELOAD_FAILED;
-    fillto(b, length);
-    return RELOAD_DONE;
+    mpdrawlines r;
+    mpdrawlinesopen(r, conn);
+    mpdreloadresult result = recvwindows(r, version, length, b);
+    mpdrawlinesclose(r);
+    if (result == RELOAD_DONE) fillto(b, length);
+    return result;
 }
 
 void takeover(changebuild &b, const awaited &w, int from)
