@@ -42,9 +42,11 @@ struct changebuild {
     const vector<mpdentry *> &cached;
     const unsigned *ids;        /* of cached */
     vector<mpdentry *> &fresh;  /* the new queue, null where an entry is awaited */
+    vector<unsigned> &freshids; /* its ids, the awaited ones' included */
     vector<unsigned> origin;    /* per position of fresh: cached position + 1, or 0 */
     vector<awaited> waiting;    /* in position order */
     unsigned char *kept;        /* per cached entry: fresh holds it */
+    int taken;                  /* cached entries fresh holds */
     int delta;                  /* new position - cached position of the last id found moved */
     bool holed;                 /* a position nothing fills: fresh ends before it */
 };
@@ -52,13 +54,16 @@ struct changebuild {
 void take(changebuild &b, int from)
 {
     b.fresh.add(b.cached[from]);
+    b.freshids.add(b.ids[from]);
     b.origin.add((unsigned)from + 1);
     b.kept[from] = 1;
+    b.taken++;
 }
 
 void await(changebuild &b, unsigned pos, unsigned id, bool lookup)
 {
     b.fresh.add(0);
+    b.freshids.add(id);
     b.origin.add(0);
     b.waiting.add(awaited{pos, id, lookup});
 }
@@ -73,12 +78,16 @@ void fillto(changebuild &b, unsigned pos)
     /* a tight loop: after a one-song edit this is all the cache */
     int from = b.fresh.length(), until = (int)pos < b.cached.length() ? (int)pos : b.cached.length();
     b.fresh.reserve(until - from);
+    b.freshids.reserve(until - from);
     b.origin.reserve(until - from);
+    int first = from;
     while (from < until && !b.kept[from]) {
         b.fresh.buf[b.fresh.ulen++] = b.cached.buf[from];
+        b.freshids.buf[b.freshids.ulen++] = b.ids[from];
         b.origin.buf[b.origin.ulen++] = (unsigned)from + 1;
         b.kept[from++] = 1;
     }
+    b.taken += from - first;
     if ((unsigned)from < pos) b.holed = true;
 }
 
@@ -177,7 +186,15 @@ mpdreloadresult recvwindows(mpdrawlines &r, const char *version, unsigned length
             next = pos + 1;
             place(b, pos, id);
         }
-        if (read == CHANGE_BROKEN) return mpdstopping() ? RELOAD_STOPPED : RELOAD_FAILED;
+        if (read == CHANGE_BROKEN) {
+            if (mpdstopping()) return RELOAD_STOPPED;
+            /* A refusal leaves the connection fine once the windows asked
+               for behind it are answered too. */
+            if (r.refused)
+                for (start = end; start < sent; start += CHANGES_WINDOW)
+                    if (!mpdrawskip(r)) break;
+            return RELOAD_FAILED;
+        }
         start = end;
         if (mpdstopping()) return RELOAD_STOPPED;
     }
@@ -201,8 +218,10 @@ mpdreloadresult recvchanges(mpd_connection *conn, unsigned since, unsigned lengt
 void takeover(changebuild &b, const awaited &w, int from)
 {
     b.fresh[(int)w.pos] = b.cached[from];
+    b.freshids[(int)w.pos] = b.ids[from];
     b.origin[(int)w.pos] = (unsigned)from + 1;
     b.kept[from] = 1;
+    b.taken++;
 }
 
 /* Ids found nowhere near their old place, in the whole cache: a few (a
@@ -210,6 +229,8 @@ void takeover(changebuild &b, const awaited &w, int from)
    pass over it, many (a shuffle moves every one) through an index. */
 void lookup(changebuild &b)
 {
+    /* every cached entry placed already (an append): none to find */
+    if (b.taken == b.cached.length()) return;
     int few[FEW_LOOKUPS], lookups = 0;
     for (int i = 0; i < b.waiting.length(); i++)
         if (b.waiting[i].lookup && lookups++ < FEW_LOOKUPS) few[lookups - 1] = i;
@@ -265,7 +286,10 @@ mpdreloadresult fetch(mpd_connection *conn, changebuild &b)
         }
         unsigned n;
         mpdlistingresult listing = mpdrecvlisting(conn, want, *draft, got, n);
-        for (int k = 0; k < got.length(); k++) b.fresh[(int)first + k] = got[k];
+        for (int k = 0; k < got.length(); k++) {
+            b.fresh[(int)first + k] = got[k];
+            b.freshids[(int)first + k] = got[k]->id;
+        }
         while (!got.empty()) got.pop();
         result = mpdreloadoutcome(conn, listing, n, want);
         i = j;
@@ -274,20 +298,24 @@ mpdreloadresult fetch(mpd_connection *conn, changebuild &b)
     return result;
 }
 
-/* fresh up to its first position without an entry; what stood behind it
-   goes back to the cache or is freed. */
+/* fresh up to its first position without an entry (only an awaited one
+   can be); what stood behind it goes back to the cache or is freed. */
 bool cuttofilled(changebuild &b)
 {
-    int filled = 0;
-    while (filled < b.fresh.length() && b.fresh[filled]) filled++;
+    int filled = b.fresh.length();
+    for (int i = 0; i < b.waiting.length() && filled == b.fresh.length(); i++)
+        if (!b.fresh[(int)b.waiting[i].pos]) filled = (int)b.waiting[i].pos;
     if (filled == b.fresh.length()) return false;
     while (b.fresh.length() > filled) {
         mpdentry *entry = b.fresh.pop();
+        b.freshids.pop();
         unsigned from = b.origin.pop();
-        if (from)
+        if (from) {
             b.kept[from - 1] = 0;
-        else if (entry)
+            b.taken--;
+        } else if (entry) {
             mpdentryfree(entry);
+        }
     }
     return true;
 }
@@ -301,7 +329,9 @@ mpdreloadresult mpdqueuechanges(mpd_connection *conn, unsigned since, unsigned l
     int room = cached.length() + QUEUE_RESERVE_MAX;
     loaded.reserve(length < (unsigned)room ? (int)length : room);
     reuse.kept = new unsigned char[cached.length() + 1]();
-    changebuild b = {cached, cachedids.buf, loaded, {}, {}, reuse.kept, 0, false};
+    while (!loadedids.empty()) loadedids.pop();
+    loadedids.reserve(loaded.alen);
+    changebuild b = {cached, cachedids.buf, loaded, loadedids, {}, {}, reuse.kept, 0, 0, false};
     b.origin.reserve(loaded.alen);
 
     mpdreloadresult result = recvchanges(conn, since, length, b);
@@ -311,10 +341,6 @@ mpdreloadresult mpdqueuechanges(mpd_connection *conn, unsigned since, unsigned l
     }
     bool cut = cuttofilled(b);
     if (result == RELOAD_DONE && (cut || b.holed)) result = RELOAD_SHORT;
-    while (!loadedids.empty()) loadedids.pop();
-    loadedids.reserve(loaded.length());
-    for (int pos = 0; pos < loaded.length(); pos++)
-        loadedids.add(b.origin[pos] ? cachedids[(int)b.origin[pos] - 1] : loaded[pos]->id);
     return result;
 }
 

@@ -30,6 +30,7 @@ void mpdrawlinesopen(mpdrawlines &r, mpd_connection *conn)
     r.fd = mpd_connection_get_fd(conn);
     r.buf = new char[RAWLINES_BUFFER];
     r.head = r.tail = 0;
+    r.refused = false;
 }
 
 void mpdrawlinesclose(mpdrawlines &r)
@@ -48,6 +49,7 @@ bool mpdrawsend(mpdrawlines &r, const char *command, const char *a, const char *
 char *mpdrawline(mpdrawlines &r)
 {
     mpd_async *async = mpd_connection_get_async(r.conn);
+    r.refused = false;
     for (;;) {
         if (char *nl = (char *)memchr(r.buf + r.head, '\n', r.tail - r.head)) {
             *nl = '\0';
@@ -56,6 +58,7 @@ char *mpdrawline(mpdrawlines &r)
             if (strncmp(line, "ACK ", 4) != 0) return line;
             const char *text = strstr(line, "} ");
             fixedstrcopy(rawerror, text ? text + 2 : line + 4);
+            r.refused = true;
             return 0;
         }
         if (r.head > 0) {
@@ -77,6 +80,13 @@ char *mpdrawline(mpdrawlines &r)
         r.tail += (unsigned)n;
         mpdpushack(r.conn);
     }
+}
+
+bool mpdrawskip(mpdrawlines &r)
+{
+    while (char *line = mpdrawline(r))
+        if (strcmp(line, "OK") == 0) return true;
+    return r.refused;
 }
 
 }

@@ -21,6 +21,7 @@ struct mpdrawlines {
     int fd;
     char *buf; /* RAWLINES_BUFFER bytes */
     unsigned head, tail;
+    bool refused; /* the last null of mpdrawline was an error line */
 };
 
 enum { RAWLINES_BUFFER = 1 << 16 };
@@ -37,6 +38,10 @@ bool mpdrawsend(mpdrawlines &r, const char *command, const char *a, const char *
    without a byte, or a line outgrew the buffer.  An error line ("ACK
    [CODE@N] {COMMAND} TEXT") is kept for mpdrawerror and given as null. */
 char *mpdrawline(mpdrawlines &r);
+
+/* The rest of one answer read and let go, to its OK or error line: false
+   when the connection broke. */
+bool mpdrawskip(mpdrawlines &r);
 
 /* The text of the last error line read here since mpdrawlinesopen, as
    libmpdclient would report it, into text, and forgotten; false when
