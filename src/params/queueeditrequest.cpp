@@ -2,6 +2,7 @@
 
 #include "mpdtypes.h"
 #include "shell/readint.h"
+#include "shell/readvalue.h"
 
 #include <string.h>
 
@@ -31,10 +32,15 @@ const editname editnames[] = {
     {"show", MPDCMD_SHOW, ARG_OPTIONAL},
 };
 
-bool blanksonly(const char *text)
+/* A folder typed with the '/' a shell's completion leaves behind is the
+   folder; the server knows no path that ends in one.  A URL keeps it, and
+   "/" alone stays what it is. */
+void droptrailingslash(fixedstr &path)
 {
-    while (*text == ' ') text++;
-    return *text == '\0';
+    if (strstr(path, "://")) return;
+    size_t n = strlen(path);
+    while (n > 1 && path[n - 1] == '/') n--;
+    path[n] = '\0';
 }
 
 /* A position typed as digits alone: no sign, no blank, nothing behind, so
@@ -87,16 +93,23 @@ bool parsequeueedit(const char *value, queueedit &edit)
     const char *arg = sub + len;
     if (*arg == ' ') arg++;
     edit.code = found->code;
-    edit.arg = found->arg != ARG_NONE ? arg : "";
+    edit.arg = "";
     edit.error = 0;
+    if (found->arg == ARG_NONE) return true;
+    /* A blank typed before or after a name or a search text is never
+       meant: "rock " would find fewer songs than "rock". */
+    trimblanks(edit.argtext, arg);
+    if (edit.code == MPDCMD_ADD || edit.code == MPDCMD_INSERT) droptrailingslash(edit.argtext);
+    edit.arg = edit.argtext;
     if (found->code == MPDCMD_SHOW) {
-        edit.arg = blanksonly(arg) ? "" : arg;
-        if (edit.arg[0] && !digitsonly(arg)) edit.error = "error: invalid number";
+        if (edit.arg[0] && !digitsonly(edit.arg)) edit.error = "error: invalid number";
         return true;
     }
     if (found->arg != ARG_NEEDED) return true;
+    /* Positions are checked as typed: digits alone, so that a typo never
+       deletes or moves entry 0. */
     const char *second;
-    if (blanksonly(arg))
+    if (!edit.arg[0])
         edit.error = "error: missing argument";
     else if (found->code == MPDCMD_DEL && !validdelete(arg))
         edit.error = "error: invalid song position";

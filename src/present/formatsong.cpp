@@ -5,6 +5,7 @@
 #include "shell/state.h"
 #include "shell/stringformatter.h"
 
+#include <limits.h>
 #include <mpd/client.h>
 #include <string.h>
 
@@ -153,17 +154,26 @@ char *formatsource(const songsource &song, int duration, bool current, char *buf
     return buf;
 }
 
+/* The library reads "Time" as atoi does into an unsigned: a negative value
+   comes out past the int range, and a huge one past it too, or, in the
+   32-bit build, stopped at the int's largest.  No real server sends
+   either; they show as an unknown length rather than a nonsense time. */
+int durationseconds(unsigned duration)
+{
+    return duration >= INT_MAX ? 0 : (int)duration;
+}
+
 }
 
 char *mpdformatsong(mpd_song *song, char *buf, int size, const char *format)
 {
     bool current = song == connection.cursong && connection.status;
-    return formatsource({song, 0}, (int)mpd_song_get_duration(song), current, buf, size, format);
+    return formatsource({song, 0}, durationseconds(mpd_song_get_duration(song)), current, buf, size, format);
 }
 
 char *mpdformatentry(const mpdentry *entry, char *buf, int size, const char *format)
 {
-    return formatsource({0, entry}, (int)entry->duration, false, buf, size, format);
+    return formatsource({0, entry}, durationseconds(entry->duration), false, buf, size, format);
 }
 
 }

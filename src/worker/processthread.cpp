@@ -3,11 +3,11 @@
 #include "actions.h"
 #include "commandqueue.h"
 #include "connect.h"
+#include "heldrefusal.h"
 #include "idlewait.h"
 #include "music/queueedit.h"
 #include "music/queueplay.h"
 #include "reconnect.h"
-#include "rawlines.h"
 #include "refresh.h"
 #include "shell/console.h"
 #include "shell/locks.h"
@@ -64,7 +64,10 @@ static bool execute(const mpdcommand &cmd, threadstate &ts)
            when the server cannot be reached. */
         mpdretrycancel(ts.retry);
         mpdconnectresult result = mpdconnect(false);
-        if (result != CONNECT_DONE) mpdconnectfailed(ts.retry, result);
+        /* Dropped, it has closed what it made and said nothing: the
+           player's disconnect behind it, or deinit, takes over, and a reset
+           here would discard that disconnect. */
+        if (result != CONNECT_DONE && result != CONNECT_DROPPED) mpdconnectfailed(ts.retry, result);
         announcesong = true;
         return result == CONNECT_DONE;
     }
@@ -107,18 +110,17 @@ static bool mpdcmdrefusable(int code)
 static bool commandfailed(int code, mpdretry &retry)
 {
     mpd_connection *conn = connection.conn;
-    fixedstr text;
-    fixedstrcopy(text, "unknown");
     mpd_error error = conn ? mpd_connection_get_error(conn) : MPD_ERROR_SUCCESS;
-    /* a refusal read past the library (rawlines.h), which only ever ends
-       a refresh; taken in any case, so that it never outlives it */
-    fixedstr refusal;
-    bool readpast = mpdrawerrortake(refusal);
-    if (error != MPD_ERROR_SUCCESS && mpd_connection_get_error_message(conn))
-        fixedstrcopy(text, mpd_connection_get_error_message(conn));
-    else if (error == MPD_ERROR_SUCCESS && readpast)
-        fixedstrcopy(text, refusal);
-    bool refused = mpdcmdrefusable(code) && error == MPD_ERROR_SERVER && mpd_connection_clear_error(conn);
+    /* A refusal that the command cleared to ask one more thing is its
+       failure, unless the connection has failed since. */
+    fixedstr text;
+    bool held = mpdtakerefusal(text) && error == MPD_ERROR_SUCCESS;
+    if (!held) {
+        const char *message = error != MPD_ERROR_SUCCESS ? mpd_connection_get_error_message(conn) : 0;
+        fixedstrcopy(text, message ? message : "unknown");
+    }
+    bool refused =
+        mpdcmdrefusable(code) && (held || (error == MPD_ERROR_SERVER && mpd_connection_clear_error(conn)));
     conmsgsafe(MSG_ERROR, "mpd command error (cmd: %d) (%s)", code, text);
     if (!refused) mpdconnectionlost(retry);
     return refused;
@@ -181,9 +183,8 @@ static void blocksigpipe()
 int mpdprocess(void *)
 {
     blocksigpipe();
+    mpdforgetrefusal();
     threadstate ts = {false, {false, 0}};
-    fixedstr stale;
-    mpdrawerrortake(stale); /* a refusal of the last lifetime's, told or not */
     bool &announcesong = ts.announcesong;
     for (;;) {
         takelock(cmdlock);

@@ -1,6 +1,7 @@
 #include "rawlines.h"
 
 #include "connect.h"
+#include "heldrefusal.h"
 #include "recvlisting.h"
 
 #include <errno.h>
@@ -12,20 +13,8 @@
 
 namespace melodeck {
 
-/* Only the processing thread reads and writes it. */
-static fixedstr rawerror;
-
-bool mpdrawerrortake(fixedstr &text)
-{
-    if (!rawerror[0]) return false;
-    fixedstrcopy(text, rawerror);
-    rawerror[0] = '\0';
-    return true;
-}
-
 void mpdrawlinesopen(mpdrawlines &r, mpd_connection *conn)
 {
-    rawerror[0] = '\0';
     r.conn = conn;
     r.fd = mpd_connection_get_fd(conn);
     r.buf = new char[RAWLINES_BUFFER];
@@ -57,7 +46,7 @@ char *mpdrawline(mpdrawlines &r)
             r.head = (unsigned)(nl + 1 - r.buf);
             if (strncmp(line, "ACK ", 4) != 0) return line;
             const char *text = strstr(line, "} ");
-            fixedstrcopy(rawerror, text ? text + 2 : line + 4);
+            mpdholdrefusaltext(text ? text + 2 : line + 4);
             r.refused = true;
             return 0;
         }

@@ -3,8 +3,6 @@
 #ifndef MELODECK_RAWLINES_H
 #define MELODECK_RAWLINES_H
 
-#include "fixedstr.h"
-
 struct mpd_connection;
 
 namespace melodeck {
@@ -36,17 +34,14 @@ bool mpdrawsend(mpdrawlines &r, const char *command, const char *a, const char *
 /* The next line, without its newline, valid until the next call; null
    when the connection broke or was cut (deinit), the time-out passed
    without a byte, or a line outgrew the buffer.  An error line ("ACK
-   [CODE@N] {COMMAND} TEXT") is kept for mpdrawerror and given as null. */
+   [CODE@N] {COMMAND} TEXT") is given as null, its text held for the
+   thread's error line (heldrefusal.h), which the connection's own error
+   state never sees. */
 char *mpdrawline(mpdrawlines &r);
 
 /* The rest of one answer read and let go, to its OK or error line: false
    when the connection broke. */
 bool mpdrawskip(mpdrawlines &r);
-
-/* The text of the last error line read here since mpdrawlinesopen, as
-   libmpdclient would report it, into text, and forgotten; false when
-   none.  The connection's own error state never sees it. */
-bool mpdrawerrortake(fixedstr &text);
 
 }
 

@@ -129,19 +129,25 @@ TEST_P(notconnected, formatssetandrestorethedefault)
     }
 }
 
-/* "verbose" stores the absolute value of the leading number, shows what it
-   stores when set empty, and answers only whether it is on. */
+/* "verbose" stores the absolute value of the leading number, or 1 and 0
+   for the words, shows what it stores when set empty, and answers only
+   whether it is on; a value with no number at all is refused and changes
+   nothing. */
 TEST_P(notconnected, verbosestoresshowsandanswers)
 {
     struct step {
         const char *value;
         const char *shown;
         const char *answer;
+        bool refused = false;
     } steps[] = {
         {"7", "7", "1"},
         {"-7", "7", "1"},
         {"0", "0", "0"},
-        {"abc", "0", "0"},
+        {"abc", "0", "0", true},
+        {"on", "1", "1"},
+        {"-", "1", "1", true},
+        {" OFF ", "0", "0"},
         {"12abc", "12", "1"},
         {"  -3 4", "3", "1"},
         {"+5", "5", "1"},
@@ -154,8 +160,13 @@ TEST_P(notconnected, verbosestoresshowsandanswers)
     };
     for (const step &s : steps) {
         setoutcome r = set("verbose", s.value);
-        EXPECT_EQ(r.result, 1) << s.value;
-        EXPECT_TRUE(r.lines.empty()) << s.value;
+        if (s.refused) {
+            EXPECT_EQ(r.result, 0) << s.value;
+            EXPECT_EQ(r.lines, std::vector<printed>{reply(std::string("error: invalid number: ") + s.value)});
+        } else {
+            EXPECT_EQ(r.result, 1) << s.value;
+            EXPECT_TRUE(r.lines.empty()) << s.value;
+        }
         r = set("verbose", "");
         EXPECT_EQ(r.result, 1) << s.value;
         EXPECT_EQ(r.lines, std::vector<printed>{reply(s.shown)}) << s.value;

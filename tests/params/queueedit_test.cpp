@@ -37,8 +37,12 @@ TEST_F(queueedit, addsatagtextafolderasongaurl)
         {"add 03-third.flac", {info("added 1 song")}, {"03-third.flac"}},
         {"add http://127.0.0.1:1/stream", {info("added 1 song")}, {"http://127.0.0.1:1/stream"}},
         {"add zz top", {info("no songs found for zz top")}, {}},
-        /* Only the one blank after the sub-command separates. */
-        {"add  Bar", {info("no songs found for  Bar")}, {}},
+        /* The blanks around the text are not the player's: a trailing one
+           would find "Bar " only. */
+        {"add  Bar ", {info("added 1 song")}, {"01-first.flac"}},
+        /* A folder as a shell's completion leaves it. */
+        {"add extra/", {info("added 2 songs")}, {"extra/06-sixth.flac", "extra/07-seventh.flac"}},
+        {"add  extra// ", {info("added 2 songs")}, {"extra/06-sixth.flac", "extra/07-seventh.flac"}},
     };
     for (const addcase &c : cases) {
         SCOPED_TRACE(c.value);
@@ -445,5 +449,66 @@ TEST_F(queueplay, showsthequeuearoundthecurrentsong)
         setoutcome r = set("queue", missing);
         EXPECT_EQ(r.result, 0) << missing;
         EXPECT_EQ(r.lines, std::vector<printed>{reply("error: missing argument")}) << missing;
+    }
+}
+
+namespace {
+
+/* Room for six songs, five queued. */
+testsupport::mpdserveroptions roomforsix()
+{
+    testsupport::mpdserveroptions o;
+    o.maxqueuelength = 6;
+    return o;
+}
+
+class queueeditfull : public queueeditbase {
+protected:
+    queueeditfull() : queueeditbase(roomforsix()) {}
+    void SetUp() override
+    {
+        queueeditbase::SetUp();
+        if (!HasFatalFailure()) connect();
+    }
+};
+
+}
+
+/* An add or a load that the queue's limit cuts short: what it added before
+   the refusal is said first, as a whole one says it; the refusal keeps the
+   connection.  With no room at all, the refusal alone. */
+TEST_F(queueeditfull, anaddcutshortsayswhatitadded)
+{
+    std::vector<std::string> five = testsupport::mpdserveroptions::testsongs();
+    server.mpc({"save", "five"});
+    const std::string TOOLARGE = "(Playlist is too large)";
+    struct cutshort {
+        const char *value;
+        std::vector<std::string> queue; /* before */
+        std::vector<printed> lines;
+        std::vector<std::string> added;
+    } cases[] = {
+        {"add extra", five, {info("added 1 song"), threaderror("mpd command error (cmd: 18) " + TOOLARGE)},
+         {"extra/06-sixth.flac"}},
+        {"add \xF6KONOM", five, {info("added 1 song"), threaderror("mpd command error (cmd: 18) " + TOOLARGE)},
+         {"extra/06-sixth.flac"}},
+        {"load five", five, {info("added 1 song"), threaderror("mpd command error (cmd: 24) " + TOOLARGE)},
+         {"01-first.flac"}},
+        {"load five", {"01-first.flac"}, {info("added 5 songs")}, five},
+        {"add extra", {"01-first.flac", "02-second.flac", "03-third.flac", "04-fourth.flac", "05-fifth.flac",
+                       "01-first.flac"},
+         {threaderror("mpd command error (cmd: 18) " + TOOLARGE)}, {}},
+    };
+    for (const cutshort &c : cases) {
+        SCOPED_TRACE(c.value);
+        server.setqueue(c.queue);
+        ASSERT_TRUE(cached(c.queue.size())) << host.transcript();
+        std::vector<std::string> want = c.queue;
+        want.insert(want.end(), c.added.begin(), c.added.end());
+        size_t from = host.linecount();
+        EXPECT_EQ(run(c.value), c.lines) << host.transcript();
+        EXPECT_EQ(files(), want);
+        EXPECT_TRUE(cached(want.size()));
+        stillconnected(from);
     }
 }

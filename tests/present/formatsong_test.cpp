@@ -81,6 +81,14 @@ formatcase cases[] = {
     {"streamqueued", {{"Title", "Radio"}}, QUEUED, 75, MPDPLAY_PLAY, "%e %t %p", "0:00 0:00 0", 260},
     {"pastend", {{"Time", "200"}}, CURRENT, 300, MPDPLAY_PLAY, "%p", "150", 260},
     {"percenttruncated", {{"Time", "3"}}, CURRENT, 2, MPDPLAY_PLAY, "%p", "66", 260},
+    /* Lengths no real server sends show as unknown, the elapsed time still
+       counting: the library reads "Time" as atoi does, so a negative one
+       comes out past the int range, and the 32-bit library stops a huge one
+       at the int's largest. */
+    {"negativeduration", {{"Time", "-5"}}, CURRENT, 65, MPDPLAY_PLAY, "%e/%t %p", "1:05/0:00 0", 260},
+    {"durationpastint", {{"Time", "2147483648"}}, CURRENT, 65, MPDPLAY_PLAY, "%e/%t %p", "1:05/0:00 0", 260},
+    {"durationintmax", {{"Time", "2147483647"}}, CURRENT, 65, MPDPLAY_PLAY, "%e/%t %p", "1:05/0:00 0", 260},
+    {"durationlargestshown", {{"Time", "2147483646"}}, QUEUED, 0, MPDPLAY_PLAY, "%t", "35791394:06", 260},
 
     /* Player values. */
     {"bitratevolume", FOOBAR, QUEUED, 0, MPDPLAY_PLAY, "%b kbit/s %v%%", "320 kbit/s 75%", 260},

@@ -300,6 +300,7 @@ void mpdserver::writeconfig()
       << "}\n";
     if (options.maxqueuelength > 0) c << "max_playlist_length \"" << options.maxqueuelength << "\"\n";
     if (options.maxoutputkb > 0) c << "max_output_buffer_size \"" << options.maxoutputkb << "\"\n";
+    if (!socketpath().empty()) c << "bind_to_address \"" << socketpath() << "\"\n";
     if (options.password)
         c << "password \"" << PASSWORD << "@read,add,control,admin\"\n"
           << "default_permissions \"\"\n";
@@ -335,6 +336,15 @@ void mpdserver::waitready()
 {
     mpc({"update", "--wait"});
     if (!options.queue.empty()) setqueue(options.queue);
+}
+
+std::string mpdserver::socketpath() const
+{
+    /* The folder's name is unique among the running servers, and short
+       enough for a socket address. */
+    if (options.abstractsocket) return "@" + dir.substr(dir.rfind('/') + 1);
+    if (options.localsocket) return dir + "/socket";
+    return "";
 }
 
 std::string mpdserver::connectvalue() const

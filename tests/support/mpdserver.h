@@ -39,6 +39,11 @@ struct mpdserveroptions {
        (8192), which cuts a client that asks for a longer answer at once
        (mpc playlist of 100,000 songs). */
     int maxoutputkb = 0;
+    /* Also listen on a local socket: socketpath() in the server's folder
+       or, with abstractsocket, a name of its own in the abstract
+       namespace. */
+    bool localsocket = false;
+    bool abstractsocket = false;
     /* The queue after start, as song URIs; by default the five songs in
        their file order, so that position i is the (i+1)th file. */
     std::vector<std::string> queue = testsongs();
@@ -69,6 +74,9 @@ public:
     /* The value of the "connect" parameter that reaches this server. */
     std::string connectvalue() const;
     const std::string &folder() const { return dir; }
+    /* The local socket's address ("/tmp/.../socket", or "@..." for an
+       abstract one); empty without the option. */
+    std::string socketpath() const;
     bool running() const { return pid > 0; }
 
     /* mpc -h [secret@]127.0.0.1 -p PORT args...; its output.  A failing

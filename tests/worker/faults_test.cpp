@@ -32,22 +32,27 @@ TEST(protocol, actionssendtheirexactlines)
         {"play", "", {"play"}},
         {"play", "3", {"play \"3\""}},
         {"pause", "", {"pause"}},
+        {"pause", "1", {"pause \"1\""}},
+        {"pause", "off", {"pause \"0\""}},
         {"stop", "", {"stop"}},
         {"prev", "", {"previous"}},
         {"next", "", {"next"}},
         {"seek", "100", {"seekcur \"179.000\""}},
         {"seek", "50", {"seekcur \"89.000\""}}, /* 1.8 in single precision is a little less */
-        {"seek", "250", {"seekcur \"179.000\""}},
-        {"seek", "-10", {"seekcur \"0.000\""}},
+        {"seek", "1:30", {"seekcur \"90.000\""}},
+        {"seek", "-10", {"seekcur \"0.000\""}}, /* from the peer's 0 s: the start */
+        {"seek", "+10", {"seekcur \"10.000\""}},
         {"vol", "150", {"setvol \"100\""}},
-        {"vol", "-5", {"setvol \"0\""}},
-        {"vol", "abc", {"setvol \"0\""}},
+        /* From the volume the refresh before brought: the peer says 50. */
+        {"vol", "-5", {"setvol \"45\""}},
+        {"vol", "+3%", {"setvol \"53\""}},
         {"vol", "4294967336", {"setvol \"100\""}},
         {"xfade", "45", {"crossfade \"30\""}},
         {"xfade", "-3", {"crossfade \"0\""}},
         {"consume", "2", {"consume \"1\""}},
         {"random", "0", {"random \"0\""}},
-        {"repeat", "x", {"repeat \"0\""}},
+        {"repeat", "Off", {"repeat \"0\""}},
+        {"repeat", "on", {"repeat \"1\""}},
         {"single", "1", {"single \"1\""}},
     };
     for (const sent &c : cases) {

@@ -35,7 +35,7 @@ TEST(insertolder, addsattheendandmovesbehindthecurrentsong)
         /* The version stays: no refresh reloads the queue; the insert's
            second status, behind the add, tells the new length. */
         std::string before = status(1, 5, c.current), after = status(1, 5 + c.added, c.current);
-        peer.answer("status", before, 1);
+        peer.answer("status", before, 2); /* the connect's and the first refresh's */
         peer.answer("playlistinfo \"0:5\"", songs(0, 5) + "OK\n", 1);
         int gate = peer.hold("status", before);
         ASSERT_TRUE(connectpeer(host, peer, 5));

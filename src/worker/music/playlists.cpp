@@ -37,9 +37,9 @@ bool mpdplaylistload(const char *arg)
     mpd_connection *conn = connection.conn;
     mpdutf8arg name(arg);
     unsigned before, after;
-    if (!mpdserverqueuelength(conn, before) || !mpd_run_load(conn, name.text) ||
-        !mpdserverqueuelength(conn, after))
-        return false;
+    if (!mpdserverqueuelength(conn, before)) return false;
+    if (!mpd_run_load(conn, name.text)) return mpdaddrefused(conn, before);
+    if (!mpdserverqueuelength(conn, after)) return false;
     mpdreportadded(before, after);
     return true;
 }

@@ -5,6 +5,7 @@
 #include "shell/locks.h"
 #include "shell/readint.h"
 #include "shell/state.h"
+#include "worker/heldrefusal.h"
 
 #include <limits.h>
 #include <mpd/client.h>
@@ -57,6 +58,13 @@ void mpdreportadded(unsigned before, unsigned after)
     conmsgsafe(MSG_INFO, "added %u song%s", n, n == 1 ? "" : "s");
 }
 
+bool mpdaddrefused(mpd_connection *conn, unsigned before)
+{
+    unsigned after;
+    if (mpdholdrefusal(conn) && mpdserverqueuelength(conn, after) && after > before) mpdreportadded(before, after);
+    return false;
+}
+
 /* The server's searchadd on any tag, ignoring case, in one request; with
    aftercurrent right after the current song. */
 static bool searchadd(mpd_connection *conn, const char *text, bool aftercurrent)
@@ -102,9 +110,9 @@ bool mpdqueueadd(const char *arg)
 {
     mpd_connection *conn = connection.conn;
     unsigned before, after;
-    if (!mpdserverqueuelength(conn, before) || !mpdaddtext(conn, arg, false) ||
-        !mpdserverqueuelength(conn, after))
-        return false;
+    if (!mpdserverqueuelength(conn, before)) return false;
+    if (!mpdaddtext(conn, arg, false)) return mpdaddrefused(conn, before);
+    if (!mpdserverqueuelength(conn, after)) return false;
     mpdreportfound(before, after, arg);
     return true;
 }

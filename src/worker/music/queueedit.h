@@ -51,6 +51,11 @@ void mpdreportfound(unsigned before, unsigned after, const char *arg);
    0.23.1 on, with a current song).  False when the server refused it or
    the connection failed. */
 bool mpdaddtext(mpd_connection *conn, const char *arg, bool aftercurrent);
+/* For an add or a load the server refused: "added N songs" first when it
+   added some before the refusal (the queue's limit reached on the way).
+   Always false, the request having failed; the refusal is held for the
+   error path while the length is asked. */
+bool mpdaddrefused(mpd_connection *conn, unsigned before);
 
 bool mpdqueueadd(const char *arg);
 bool mpdqueuefind(const char *arg);

@@ -42,10 +42,11 @@ bool mpdqueueinsert(const char *arg)
 
     unsigned after;
     if (playing && serverinserts(conn)) {
-        if (!mpdaddtext(conn, arg, true)) return false;
+        if (!mpdaddtext(conn, arg, true)) return mpdaddrefused(conn, before);
         if (!mpdserverqueuelength(conn, after)) return false;
     } else {
-        if (!mpdaddtext(conn, arg, false) || !mpdserverqueuelength(conn, after)) return false;
+        if (!mpdaddtext(conn, arg, false)) return mpdaddrefused(conn, before);
+        if (!mpdserverqueuelength(conn, after)) return false;
         /* An older server adds at the end only; how many came is known
            only now (it refuses a range open at the end), so the move
            follows as a request of its own. */
