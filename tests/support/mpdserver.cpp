@@ -246,7 +246,9 @@ mpdserver::mpdserver(const mpdserveroptions &opts) : options(opts)
     if (!mkdtemp(tmpl)) throw std::runtime_error("mpdserver: mkdtemp failed");
     dir = tmpl;
     try {
-        musicdir = options.library == "test" ? testlibrary() : librarynamed(options.library);
+        musicdir = !options.folder.empty()          ? options.folder
+                   : options.library == "test" ? testlibrary()
+                                               : librarynamed(options.library);
         /* The reserved port should always do; should mpd still fail to
            take it, another one is tried. */
         for (int attempt = 0; attempt < 5 && pid == 0; attempt++) {

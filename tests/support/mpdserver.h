@@ -33,6 +33,9 @@ struct mpdserveroptions {
        by default; "tagged" holds five songs of 20 tags each
        (01-tagged.flac ...). */
     std::string library = "test";
+    /* A music folder of the caller's own, served instead of the set (a
+       library generated for a benchmark); empty for the set. */
+    std::string folder;
     /* The server's "max_playlist_length"; 0 keeps its default (16384). */
     int maxqueuelength = 0;
     /* The server's "max_output_buffer_size" in KiB; 0 keeps its default
