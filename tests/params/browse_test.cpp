@@ -255,27 +255,13 @@ TEST_F(browse, movesanddeletesruns)
 
     server.setqueue(testsupport::mpdserveroptions::testsongs());
     ASSERT_TRUE(cached(5));
-    struct refusal {
-        const char *value;
-        const char *error;
-    } refusals[] = {
+    expectrefused({
         {"move 5 0", "mpd command error (cmd: 29) (Bad song index)"},
         {"move 0 5", "mpd command error (cmd: 29) (Number too large: 5)"},
         {"move 99999999999999999999 0", "mpd command error (cmd: 29) (Bad song index)"},
         {"del 6-6", "mpd command error (cmd: 20) (Bad song index)"},
         {"del 6-99999999999999999999", "mpd command error (cmd: 20) (Bad song index)"},
-    };
-    int volume = 50;
-    for (const refusal &r : refusals) {
-        SCOPED_TRACE(r.value);
-        size_t from = host.linecount();
-        EXPECT_EQ(set("queue", r.value).result, 1);
-        volume += 5;
-        EXPECT_EQ(set("vol", std::to_string(volume)).result, 1);
-        EXPECT_EQ(fenced(from), std::vector<printed>{threaderror(r.error)}) << host.transcript();
-        EXPECT_TRUE(waituntil([&] { return mpcvolume(server) == volume; }));
-        stillconnected(from);
-    }
+    });
     /* One past the end is an empty run to the server: nothing deleted,
        nothing refused, as "del 5" alone. */
     EXPECT_TRUE(run("del 5-9").empty());
