@@ -39,17 +39,6 @@ const char benchsupport::benchname[] = "libraryartists_bench";
 
 namespace {
 
-/* The library of songs generated songs, made once per build folder. */
-std::string generatedlibrary(int songs)
-{
-    std::string dir = std::string(MELODECK_BINARY_DIR) + "/benchlibrary" + std::to_string(songs);
-    testsupport::runresult r = testsupport::runprogram(
-        {"python3", std::string(MELODECK_SOURCE_DIR) + "/scripts/makelibrary.py", dir, "--generated",
-         std::to_string(songs)});
-    if (r.status != 0) fail(("makelibrary.py failed: " + r.out).c_str());
-    return dir;
-}
-
 /* From setparam's return to the line that ends the answer. */
 double timeplugin(melodeck::plugin *p, const char *value, const std::string &last)
 {
@@ -180,7 +169,7 @@ int main(int argc, char **argv)
     benchsort(rounds);
     mpdserveroptions o;
     o.queue.clear();
-    o.folder = generatedlibrary(songs);
+    o.folder = testsupport::generatedlibrary(songs);
     mpdserver server(o);
     benchlistings(server, songs, rounds);
     benchstall(server, songs, stallseconds);
