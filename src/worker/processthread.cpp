@@ -80,7 +80,11 @@ static bool execute(const mpdcommand &cmd, threadstate &ts)
         return true;
     case MPDCMD_REFRESH:
         if (!connection.conn) return true;
-        return mpdrefresh(announcesong) && mpdrefreshextras();
+        /* The outputs before the state is stored, so that whoever sees
+           the refresh done sees them too. */
+        if (!mpdrefreshoutputs() || !mpdrefresh(announcesong)) return false;
+        mpdfollowupdate();
+        return true;
     }
     /* A search or a view of the cached queue must see every edit typed
        before it, whose refresh is queued behind it. */

@@ -51,11 +51,11 @@ TEST(outputnews, readonceconnectedandagainafternewsofthem)
     size_t first = std::find(seen.begin(), seen.end(), idle) - seen.begin();
     ASSERT_GE(first, 3u);
     EXPECT_EQ(std::vector<std::string>(seen.begin() + first - 3, seen.begin() + first),
-              (std::vector<std::string>{"status", "currentsong", "outputs"}));
+              (std::vector<std::string>{"outputs", "status", "currentsong"}));
     ASSERT_TRUE(peer.waitfor([&](const peerlog &log) { return log.lines.size() >= first + 5; }));
     seen = peer.received();
     EXPECT_EQ(std::vector<std::string>(seen.begin() + first, seen.begin() + first + 5),
-              (std::vector<std::string>{idle, "status", "currentsong", "outputs", idle}));
+              (std::vector<std::string>{idle, "outputs", "status", "currentsong", idle}));
     /* Shown in the game's character set. */
     size_t from = host.linecount();
     EXPECT_EQ(host.setparam("outputs"), 1);
