@@ -114,10 +114,7 @@ TEST_F(queueedit, deletesclearsshuffles)
 TEST_F(queueedit, arefusalkeepstheconnection)
 {
     ASSERT_EQ(run("save mine"), std::vector<printed>{info("saved mine")});
-    struct refusal {
-        std::string value;
-        std::string error;
-    } refusals[] = {
+    expectrefused({
         /* Not "del 5": mpd 0.23 takes one past the end for an empty range
            and deletes nothing. */
         {"del 6", "mpd command error (cmd: 20) (Bad song index)"},
@@ -125,19 +122,7 @@ TEST_F(queueedit, arefusalkeepstheconnection)
         {"save mine", "mpd command error (cmd: 25) (Playlist already exists)"},
         {"load nosuch", "mpd command error (cmd: 24) (No such playlist)"},
         {"add foo://bar", "mpd command error (cmd: 18) (Unsupported URI scheme)"},
-    };
-    int volume = 50;
-    for (const refusal &r : refusals) {
-        SCOPED_TRACE(r.value);
-        size_t from = host.linecount();
-        EXPECT_EQ(set("queue", r.value).result, 1);
-        volume += 5;
-        EXPECT_EQ(set("vol", std::to_string(volume)).result, 1);
-        EXPECT_EQ(fenced(from), std::vector<printed>{threaderror(r.error)}) << host.transcript();
-        EXPECT_TRUE(waituntil([&] { return mpcvolume(server) == volume; }));
-        EXPECT_TRUE(waitanswer("vol", "", std::to_string(volume)));
-        stillconnected(from);
-    }
+    });
     EXPECT_EQ(files(), testsupport::mpdserveroptions::testsongs());
 }
 
