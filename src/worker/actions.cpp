@@ -1,6 +1,7 @@
 #include "actions.h"
 
 #include "commandqueue.h"
+#include "request.h"
 #include "shell/locks.h"
 #include "shell/readint.h"
 #include "shell/state.h"
@@ -16,18 +17,18 @@ static int clamp(int n, int lo, int hi)
 
 bool mpdplay(const char *arg)
 {
-    if (arg[0]) return mpd_run_play_pos(connection.conn, (unsigned)readint(arg));
-    return mpd_run_play(connection.conn);
+    if (arg[0]) return mpdanswered(connection.conn, mpd_send_play_pos(connection.conn, (unsigned)readint(arg)));
+    return mpdanswered(connection.conn, mpd_send_play(connection.conn));
 }
 
 bool mpdpause(const char *)
 {
-    return mpd_run_toggle_pause(connection.conn);
+    return mpdanswered(connection.conn, mpd_send_toggle_pause(connection.conn));
 }
 
 bool mpdstop(const char *)
 {
-    bool ok = mpd_run_stop(connection.conn);
+    bool ok = mpdanswered(connection.conn, mpd_send_stop(connection.conn));
 
     /* What was queued before the stop is void, except the connection
        requests: they already moved connstate, which must keep matching. */
@@ -49,12 +50,12 @@ bool mpdseekcmd(const char *arg)
 
 bool mpdprevious(const char *)
 {
-    return mpd_run_previous(connection.conn);
+    return mpdanswered(connection.conn, mpd_send_previous(connection.conn));
 }
 
 bool mpdnext(const char *)
 {
-    return mpd_run_next(connection.conn);
+    return mpdanswered(connection.conn, mpd_send_next(connection.conn));
 }
 
 bool mpdvolumeup(const char *)
@@ -81,27 +82,27 @@ bool mpdmutecmd(const char *)
 
 bool mpdcrossfade(const char *arg)
 {
-    return mpd_run_crossfade(connection.conn, (unsigned)clamp(readint(arg), 0, 30));
+    return mpdanswered(connection.conn, mpd_send_crossfade(connection.conn, (unsigned)clamp(readint(arg), 0, 30)));
 }
 
 bool mpdconsume(const char *arg)
 {
-    return mpd_run_consume(connection.conn, readint(arg) != 0);
+    return mpdanswered(connection.conn, mpd_send_consume(connection.conn, readint(arg) != 0));
 }
 
 bool mpdrandom(const char *arg)
 {
-    return mpd_run_random(connection.conn, readint(arg) != 0);
+    return mpdanswered(connection.conn, mpd_send_random(connection.conn, readint(arg) != 0));
 }
 
 bool mpdrepeat(const char *arg)
 {
-    return mpd_run_repeat(connection.conn, readint(arg) != 0);
+    return mpdanswered(connection.conn, mpd_send_repeat(connection.conn, readint(arg) != 0));
 }
 
 bool mpdsingle(const char *arg)
 {
-    return mpd_run_single(connection.conn, readint(arg) != 0);
+    return mpdanswered(connection.conn, mpd_send_single(connection.conn, readint(arg) != 0));
 }
 
 bool mpdsetvolume(int volume)
@@ -112,7 +113,7 @@ bool mpdsetvolume(int volume)
     droplock(connlock);
     /* Sent without connlock, so that the game thread never waits on the
        server for a volume change. */
-    return mpd_run_set_volume(connection.conn, (unsigned)v);
+    return mpdanswered(connection.conn, mpd_send_set_volume(connection.conn, (unsigned)v));
 }
 
 bool mpdmute()
@@ -135,7 +136,7 @@ bool mpdseek(int percent)
 {
     /* The cached status may be older than a next or play just executed:
        asked now, it names the song that really plays. */
-    mpd_status *status = mpd_run_status(connection.conn);
+    mpd_status *status = mpdrunstatus(connection.conn);
     if (!status) return false;
     bool ok = true;
     if (mpd_status_get_state(status) == MPD_STATE_PLAY && mpd_status_get_song_id(status) >= 0) {
@@ -143,7 +144,7 @@ bool mpdseek(int percent)
         float step = singleprecision((float)total / 100.0f);
         int pct = clamp(percent, 0, 100);
         double target = (double)pct * (double)step;
-        ok = mpd_run_seek_current(connection.conn, (float)(int)target, false);
+        ok = mpdanswered(connection.conn, mpd_send_seek_current(connection.conn, (float)(int)target, false));
     }
     mpd_status_free(status);
     return ok;

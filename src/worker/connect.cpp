@@ -1,6 +1,7 @@
 #include "connect.h"
 
 #include "commandqueue.h"
+#include "idlewait.h"
 #include "shell/console.h"
 #include "shell/locks.h"
 #include "shell/state.h"
@@ -136,6 +137,7 @@ void mpddisconnect(bool announce)
     takelock(connlock);
     if (connection.conn) lastmuted = connection.mutedvolume;
     connection.reset();
+    mpdidleforget();
     takelock(cmdlock);
     /* A connect queued behind this disconnect is the player's next wish:
        keep it, and keep connstate saying so in the same locked step.  When

@@ -100,10 +100,58 @@ static bool commandfailed(int code, mpdretry &retry)
     mpd_error error = conn ? mpd_connection_get_error(conn) : MPD_ERROR_SUCCESS;
     if (error != MPD_ERROR_SUCCESS && mpd_connection_get_error_message(conn))
         fixedstrcopy(text, mpd_connection_get_error_message(conn));
+    else if (error == MPD_ERROR_SUCCESS && mpdidlefailure())
+        fixedstrcopy(text, mpdidlefailure());
     bool refused = mpdcmdrefusable(code) && error == MPD_ERROR_SERVER && mpd_connection_clear_error(conn);
     conmsgsafe(MSG_ERROR, "mpd command error (cmd: %d) (%s)", code, text);
     if (!refused) mpdconnectionlost(retry);
     return refused;
+}
+
+/* The end of idle mode failed: deinit's cut of the connection, or the
+   server went.  The thread's end says nothing, the loss says what a failed
+   refresh says. */
+static void idlefailed(threadstate &ts)
+{
+    if (mpdstopping()) return;
+    commandfailed(MPDCMD_REFRESH, ts.retry);
+    ts.announcesong = false;
+}
+
+/* The code of the command the thread takes next, -1 for none.  Only this
+   thread takes or discards commands, so it is still the next when taken. */
+static int nextcommand()
+{
+    takelock(cmdlock);
+    int code = mpdcommands.empty() ? -1 : mpdcommands[0]->code;
+    droplock(cmdlock);
+    return code;
+}
+
+/* Commands whose every request that may come first reads the idle answer
+   ahead of its own (mpdidleanswered): they end idle mode with that
+   request, in one write and one round trip.  Any other command ends it
+   first and waits for the answer. */
+static bool endsidlewithrequest(int code)
+{
+    return code == MPDCMD_REFRESH || (code >= MPDCMD_PLAY && code <= MPDCMD_SINGLE) ||
+           (code >= MPDCMD_ADD && code <= MPDCMD_SAVE);
+}
+
+/* The server still in idle mode, how the next command takes it out; a
+   connect or disconnect closes the connection as it is, nothing at all
+   leaves it. */
+static mpdidleoutcome leaveidle(int code)
+{
+    mpd_connection *conn = connection.conn;
+    if (code < 0 || code == MPDCMD_CONNECT || code == MPDCMD_DISCONNECT) return IDLE_WOKEN;
+    if (endsidlewithrequest(code)) {
+        mpdidleendwith(conn);
+        return IDLE_WOKEN;
+    }
+    mpdidleoutcome outcome = mpdidleend(conn);
+    if (outcome == IDLE_NEWS) queuerefresh();
+    return outcome;
 }
 
 /* Nothing pending: wait, in idle mode while connected, for the server's
@@ -133,15 +181,9 @@ static void idlewait(threadstate &ts)
     }
     mpdidleoutcome outcome = mpdidlewait(connection.conn, ms);
     if (!connection.conn) return;
-    if (outcome == IDLE_FAILED) {
-        /* deinit's cut of the connection, or the server went: the thread's
-           end says nothing, the loss says what a failed refresh says. */
-        if (mpdstopping()) return;
-        commandfailed(MPDCMD_REFRESH, ts.retry);
-        ts.announcesong = false;
-        return;
-    }
     if (outcome == IDLE_NEWS || (outcome == IDLE_TIMEOUT && ms == PROCESS_WAIT_MS)) queuerefresh();
+    if (outcome == IDLE_WOKEN || outcome == IDLE_TIMEOUT) outcome = leaveidle(nextcommand());
+    if (outcome == IDLE_FAILED) idlefailed(ts);
 }
 
 /* libmpdclient writes to its socket without MSG_NOSIGNAL: a second write
@@ -182,6 +224,10 @@ int mpdprocess(void *)
 
         bool asked = announcesong;
         bool ok = execute(*cmd, ts);
+        /* One that sent nothing (a search of the cached queue, a volume
+           already set) still ends idle mode; its answer carries no news the
+           refresh behind the command would not read. */
+        if (ok && connection.conn && !mpdidlesettle(connection.conn)) ok = false;
         if (!ok) {
             /* A failed connect has said why and reset the state; a failure
                during deinit comes from its cut of the connection, nothing

@@ -59,7 +59,7 @@ TEST(protocol, actionssendtheirexactlines)
         ASSERT_TRUE(peer.waitreceived(c.lines[0], from));
         ASSERT_TRUE(peer.waitfor([&](const peerlog &l) {
             auto at = std::find(l.lines.begin() + from, l.lines.end(), c.lines[0]);
-            return std::find(at, l.lines.end(), "status") != l.lines.end();
+            return std::find(at, l.lines.end(), scriptedpeer::refreshlines().back()) != l.lines.end();
         }));
         EXPECT_EQ(host.setparam("random", "1"), 1); /* the marker */
         EXPECT_TRUE(peer.waitreceived("random \"1\"", from));

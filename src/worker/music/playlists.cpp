@@ -3,6 +3,8 @@
 #include "shell/console.h"
 #include "shell/decodeutf8.h"
 #include "shell/state.h"
+#include "worker/idlewait.h"
+#include "worker/request.h"
 
 #include <mpd/client.h>
 #include <string.h>
@@ -14,7 +16,7 @@ enum { PLAYLISTS_SHOWN = 20 };
 bool mpdplaylists(const char *)
 {
     mpd_connection *conn = connection.conn;
-    if (!mpd_send_list_playlists(conn)) return false;
+    if (!mpd_send_list_playlists(conn) || !mpdidleanswered(conn)) return false;
     /* The names alone: the dates beside them cost a time conversion
        each, and nothing shows them. */
     fixedstr names[PLAYLISTS_SHOWN];
@@ -45,7 +47,7 @@ bool mpdplaylistload(const char *arg)
     mpd_connection *conn = connection.conn;
     mpdutf8arg name(arg);
     unsigned before, after;
-    if (!mpdserverqueuelength(conn, before) || !mpd_run_load(conn, name.text) ||
+    if (!mpdserverqueuelength(conn, before) || !mpdanswered(conn, mpd_send_load(conn, name.text)) ||
         !mpdserverqueuelength(conn, after))
         return false;
     mpdreportadded(before, after);
@@ -55,7 +57,7 @@ bool mpdplaylistload(const char *arg)
 bool mpdplaylistsave(const char *arg)
 {
     mpdutf8arg name(arg);
-    if (!mpd_run_save(connection.conn, name.text)) return false;
+    if (!mpdanswered(connection.conn, mpd_send_save(connection.conn, name.text))) return false;
     conmsgsafe(MSG_INFO, "saved %s", arg);
     return true;
 }

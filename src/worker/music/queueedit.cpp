@@ -4,6 +4,7 @@
 #include "shell/encodeutf8.h"
 #include "shell/readint.h"
 #include "shell/state.h"
+#include "worker/request.h"
 
 #include <mpd/client.h>
 #include <string.h>
@@ -32,7 +33,7 @@ mpdutf8arg::mpdutf8arg(const char *arg)
 
 bool mpdserverqueuelength(mpd_connection *conn, unsigned &length)
 {
-    mpd_status *status = mpd_run_status(conn);
+    mpd_status *status = mpdrunstatus(conn);
     if (!status) return false;
     length = mpd_status_get_queue_length(status);
     mpd_status_free(status);
@@ -54,7 +55,7 @@ static bool searchadd(mpd_connection *conn, const char *text)
         mpd_search_cancel(conn);
         return false;
     }
-    return mpd_search_commit(conn) && mpd_response_finish(conn);
+    return mpdanswered(conn, mpd_search_commit(conn));
 }
 
 /* A text that is no path of the library was refused as such, and the
@@ -74,7 +75,7 @@ bool mpdqueueadd(const char *arg)
     /* A URL, a song or a folder of the library is added as it is; the
        server tells whether it knows the path, and only a text it does not
        know is searched for. */
-    if (!mpd_run_add(conn, text.text)) {
+    if (!mpdanswered(conn, mpd_send_add(conn, text.text))) {
         if (strstr(arg, "://") || !unknownpath(conn) || !searchadd(conn, text.text)) return false;
     }
     if (!mpdserverqueuelength(conn, after)) return false;
@@ -89,17 +90,17 @@ bool mpdqueuedel(const char *arg)
 {
     /* The host thread let through digits only; past the int range the
        position saturates, which the server refuses as past the end. */
-    return mpd_run_delete(connection.conn, (unsigned)readint(arg));
+    return mpdanswered(connection.conn, mpd_send_delete(connection.conn, (unsigned)readint(arg)));
 }
 
 bool mpdqueueclearall(const char *)
 {
-    return mpd_run_clear(connection.conn);
+    return mpdanswered(connection.conn, mpd_send_clear(connection.conn));
 }
 
 bool mpdqueueshuffle(const char *)
 {
-    return mpd_run_shuffle(connection.conn);
+    return mpdanswered(connection.conn, mpd_send_shuffle(connection.conn));
 }
 
 }
