@@ -295,3 +295,25 @@ TEST(news, arefreshlistrefusedendstheconnection)
         EXPECT_EQ(std::vector<std::string>(sent.begin() + last - 1, sent.end()), expand({"noidle", "REFRESH"}));
     }
 }
+
+/* deinit while the server holds the answer to the noidle that went out
+   with a request: the read waiting for it is cut, deinit returns, and not
+   a line is printed. */
+TEST(news, deinitwhilethenoidleanswerisheld)
+{
+    for (const leaving &way : LEAVINGS) {
+        SCOPED_TRACE(way.what);
+        scriptedpeer peer;
+        testhost host;
+        connecthost(host, peer.connectvalue());
+        ASSERT_TRUE(peer.waitreceived(IDLE));
+        size_t from = host.linecount();
+        int gate = peer.hold("noidle");
+        if (way.name) {
+            EXPECT_EQ(host.setparam(way.name, way.value), 1);
+        }
+        ASSERT_TRUE(peer.waitheld(gate));
+        EXPECT_EQ(host.deinit(), 0);
+        EXPECT_EQ(host.linecount(), from) << host.transcript();
+    }
+}
