@@ -42,6 +42,7 @@ mpdlistingresult mpdrecvlisting(mpd_connection *conn, unsigned want, mpdentrydra
             else {
                 if (got % ACK_SONGS == 0) mpdpushack(conn);
                 mpddraftbegin(draft);
+                mpddraftfeed(draft, pair);
                 insong = true;
             }
         } else if (insong) {

@@ -231,8 +231,8 @@ TEST(news, therequestgoesoutwiththenoidle)
    noidle came, which it then leaves unanswered) comes ahead of the
    request's answer: read as the idle answer, never as the request's.  The
    refresh behind the request shows what the news was about, and no second
-   one is asked for; a command that sends nothing (a search of the cached
-   queue) ends idle mode alone. */
+   one is asked for.  A search of the cached queue goes out as the refresh
+   that brings the cache up to date first. */
 TEST(news, newscrossingthenoidleisnoanswertotherequest)
 {
     struct crossing {
@@ -243,7 +243,7 @@ TEST(news, newscrossingthenoidleisnoanswertotherequest)
         {LEAVINGS[1], expand({"noidle", "delete \"0\"", "REFRESH", IDLE})},
         {LEAVINGS[2], expand({"noidle", "REFRESH", IDLE})},
         {{"a search of the cached queue", "queue", "find zz", "command_list_ok_begin"},
-         expand({"noidle", "REFRESH", IDLE})},
+         expand({"noidle", "REFRESH", "REFRESH", IDLE})},
     };
     for (const crossing &c : cases) {
         SCOPED_TRACE(c.way.what);

@@ -57,8 +57,8 @@ std::vector<std::string> titled(const std::vector<int> &positions)
 }
 
 /* A peer whose queue is five songs ("title 0" to "title 4", ids 1 to 5) at
-   version 1 for the first refresh; the second status, held until the test
-   lets it go, reports version 2 with length entries. */
+   version 1 for the connect and the first refresh; the next status, held
+   until the test lets it go, reports version 2 with length entries. */
 struct editedpeer {
     scriptedpeer peer;
     testhost host;
@@ -66,7 +66,7 @@ struct editedpeer {
     size_t from = 0;
 
     explicit editedpeer(int length) {
-        peer.answer("status", status(1, 5), 1);
+        peer.answer("status", status(1, 5), 2);
         gate = peer.hold("status", status(2, length));
         peer.answer("status", status(2, length));
         peer.answer("playlistinfo \"0:5\"", songs(0, 5) + "OK\n", 1);

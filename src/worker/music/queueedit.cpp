@@ -2,10 +2,14 @@
 
 #include "shell/console.h"
 #include "shell/encodeutf8.h"
+#include "shell/locks.h"
 #include "shell/readint.h"
 #include "shell/state.h"
+#include "worker/heldrefusal.h"
+#include "worker/recvlisting.h"
 #include "worker/request.h"
 
+#include <limits.h>
 #include <mpd/client.h>
 #include <string.h>
 
@@ -13,12 +17,14 @@ namespace melodeck {
 
 typedef bool (*mpdqueueaction)(const char *arg);
 
-/* By command code, MPDCMD_ADD to MPDCMD_SAVE. */
+/* By command code, MPDCMD_ADD to MPDCMD_MORE. */
 static const mpdqueueaction queueactions[] = {
     mpdqueueadd,     mpdqueuefind, mpdqueuedel,     mpdqueueclearall,
     mpdqueueshuffle, mpdplaylists, mpdplaylistload, mpdplaylistsave,
+    /* browsing the library, moving, removing a playlist, paging */
+    mpdlibraryls, mpdlibraryartists, mpdlibraryalbums, mpdqueuemove, mpdplaylistrm, mpdlistmore,
 };
-static_assert(sizeof(queueactions) / sizeof(queueactions[0]) == MPDCMD_SAVE - MPDCMD_ADD + 1,
+static_assert(sizeof(queueactions) / sizeof(queueactions[0]) == MPDCMD_MORE - MPDCMD_ADD + 1,
               "one action per queue command");
 
 bool mpdqueueedit(int code, const char *arg)
@@ -29,6 +35,19 @@ bool mpdqueueedit(int code, const char *arg)
 mpdutf8arg::mpdutf8arg(const char *arg)
 {
     encodeutf8(text, sizeof text, arg);
+}
+
+void mpdcopyqfmt(fixedstr &format)
+{
+    takelock(connlock);
+    fixedstrcopy(format, connection.qfmt);
+    droplock(connlock);
+}
+
+mpd_pair *mpdrecvlistpair(mpd_connection *conn, const char *name, unsigned &pairs)
+{
+    if (pairs++ % 64 == 0) mpdpushack(conn);
+    return name ? mpd_recv_pair_named(conn, name) : mpd_recv_pair(conn);
 }
 
 bool mpdserverqueuelength(mpd_connection *conn, unsigned &length)
@@ -47,11 +66,20 @@ void mpdreportadded(unsigned before, unsigned after)
     conmsgsafe(MSG_INFO, "added %u song%s", n, n == 1 ? "" : "s");
 }
 
-/* The server's searchadd on any tag, ignoring case, in one request. */
-static bool searchadd(mpd_connection *conn, const char *text)
+bool mpdaddrefused(mpd_connection *conn, unsigned before)
+{
+    unsigned after;
+    if (mpdholdrefusal(conn) && mpdserverqueuelength(conn, after) && after > before) mpdreportadded(before, after);
+    return false;
+}
+
+/* The server's searchadd on any tag, ignoring case, in one request; with
+   aftercurrent right after the current song. */
+static bool searchadd(mpd_connection *conn, const char *text, bool aftercurrent)
 {
     if (!mpd_search_add_db_songs(conn, false)) return false;
-    if (!mpd_search_add_any_tag_constraint(conn, MPD_OPERATOR_DEFAULT, text)) {
+    if (!mpd_search_add_any_tag_constraint(conn, MPD_OPERATOR_DEFAULT, text) ||
+        (aftercurrent && !mpd_search_add_position(conn, 0, MPD_POSITION_AFTER_CURRENT))) {
         mpd_search_cancel(conn);
         return false;
     }
@@ -66,31 +94,61 @@ static bool unknownpath(mpd_connection *conn)
            mpd_connection_get_server_error(conn) == MPD_SERVER_ERROR_NO_EXIST && mpd_connection_clear_error(conn);
 }
 
-bool mpdqueueadd(const char *arg)
+bool mpdaddtext(mpd_connection *conn, const char *arg, bool aftercurrent)
 {
-    mpd_connection *conn = connection.conn;
     mpdutf8arg text(arg);
-    unsigned before, after;
-    if (!mpdserverqueuelength(conn, before)) return false;
     /* A URL, a song or a folder of the library is added as it is; the
        server tells whether it knows the path, and only a text it does not
        know is searched for. */
-    if (!mpdanswered(conn, mpd_send_add(conn, text.text))) {
-        if (strstr(arg, "://") || !unknownpath(conn) || !searchadd(conn, text.text)) return false;
-    }
-    if (!mpdserverqueuelength(conn, after)) return false;
+    bool added = mpdanswered(conn, aftercurrent ? mpd_send_add_whence(conn, text.text, 0, MPD_POSITION_AFTER_CURRENT)
+                                                : mpd_send_add(conn, text.text));
+    if (added) return true;
+    return !strstr(arg, "://") && unknownpath(conn) && searchadd(conn, text.text, aftercurrent);
+}
+
+void mpdreportfound(unsigned before, unsigned after, const char *arg)
+{
     if (after > before)
         mpdreportadded(before, after);
     else
         conmsgsafe(MSG_INFO, "no songs found for %s", arg);
+}
+
+bool mpdqueueadd(const char *arg)
+{
+    mpd_connection *conn = connection.conn;
+    unsigned before, after;
+    if (!mpdserverqueuelength(conn, before)) return false;
+    if (!mpdaddtext(conn, arg, false)) return mpdaddrefused(conn, before);
+    if (!mpdserverqueuelength(conn, after)) return false;
+    mpdreportfound(before, after, arg);
     return true;
+}
+
+/* The host thread let through digits only ("A", "A-B" or "FROM TO"); past
+   the int range a position saturates, which the server refuses as past
+   the end. */
+static unsigned position(const char *text)
+{
+    return (unsigned)readint(text);
 }
 
 bool mpdqueuedel(const char *arg)
 {
-    /* The host thread let through digits only; past the int range the
-       position saturates, which the server refuses as past the end. */
-    return mpdanswered(connection.conn, mpd_send_delete(connection.conn, (unsigned)readint(arg)));
+    const char *dash = strchr(arg, '-');
+    if (!dash) return mpdanswered(connection.conn, mpd_send_delete(connection.conn, position(arg)));
+    /* Both ends included.  An end saturated at the int range stands for
+       "to the end of the queue" (libmpdclient's open end), since the
+       server takes no number that large. */
+    unsigned last = position(dash + 1);
+    return mpdanswered(connection.conn, mpd_send_delete_range(connection.conn, position(arg),
+                                                                last == (unsigned)INT_MAX ? UINT_MAX : last + 1));
+}
+
+bool mpdqueuemove(const char *arg)
+{
+    const char *to = strchr(arg, ' ');
+    return to && mpd_run_move(connection.conn, position(arg), position(to + 1));
 }
 
 bool mpdqueueclearall(const char *)
