@@ -13,7 +13,9 @@
 namespace melodeck {
 
 static const enum mpd_idle IDLE_EVENTS =
-    (enum mpd_idle)(MPD_IDLE_PLAYER | MPD_IDLE_MIXER | MPD_IDLE_OPTIONS | MPD_IDLE_QUEUE);
+    (enum mpd_idle)(MPD_IDLE_PLAYER | MPD_IDLE_MIXER | MPD_IDLE_OPTIONS | MPD_IDLE_QUEUE |
+                    /* the outputs' switches and the rescan's start and end */
+                    MPD_IDLE_OUTPUT | MPD_IDLE_UPDATE);
 
 /* Where the server's idle mode stands: processing thread only, reset with
    every connection. */
@@ -24,6 +26,7 @@ enum idlestate {
 };
 static idlestate state = IDLE_OUT;
 static const char *failure = 0;
+static unsigned heard = 0; /* for mpdidlenews */
 
 /* Both descriptors at once; an interrupted wait counts as a wake-up, the
    loop looks at everything again anyway. */
@@ -92,6 +95,7 @@ static bool readanswer(mpd_async *async, enum mpd_idle &events)
         if (line) {
             if (strcmp(line, "OK") == 0) {
                 state = IDLE_OUT;
+                heard |= events;
                 return true;
             }
             if (strncmp(line, "changed: ", 9) != 0) return failed("Failed to parse MPD response");
@@ -183,10 +187,18 @@ bool mpdidlesettle(mpd_connection *conn)
     return flush(async) && readanswer(async, events);
 }
 
+unsigned mpdidlenews()
+{
+    unsigned events = heard;
+    heard = 0;
+    return events;
+}
+
 void mpdidleforget()
 {
     state = IDLE_OUT;
     failure = 0;
+    heard = 0;
 }
 
 const char *mpdidlefailure()

@@ -15,7 +15,7 @@ enum mpdidleoutcome {
 };
 
 /* Wait for a wake-up or the end of ms; with conn, also for the server's
-   news (player, mixer, options and queue).  News leaves idle mode behind;
+   news (player, mixer, options, queue, outputs and rescans).  News leaves idle mode behind;
    after a wake-up or the end of ms the server is still in it, for the
    next request to end (mpdidleendwith) or for mpdidleend.  The wake-up's
    count is left as it is: the caller clears it before its last look at
@@ -50,6 +50,11 @@ bool mpdidleanswered(mpd_connection *conn);
    reading the idle answer ahead of its own (its answer misread: the
    connection must go). */
 bool mpdidlesettle(mpd_connection *conn);
+
+/* The events (MPD_IDLE_... bits) of every idle answer read since the last
+   call, wherever it was read: in the wait, or ahead of a request's
+   answer; 0 for none. */
+unsigned mpdidlenews();
 
 /* The connection is gone: nothing of its idle mode is left. */
 void mpdidleforget();

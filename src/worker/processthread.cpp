@@ -8,9 +8,11 @@
 #include "music/queueedit.h"
 #include "music/queueplay.h"
 #include "reconnect.h"
+#include "server/servercommands.h"
 #include "refresh.h"
 #include "shell/console.h"
 #include "shell/locks.h"
+#include "shell/serverextras.h"
 #include "shell/state.h"
 
 #include <mpd/client.h>
@@ -49,6 +51,14 @@ static void queuerefresh()
     droplock(cmdlock);
 }
 
+/* News read with an idle answer, in the wait or ahead of a request's own
+   answer, for the refresh that follows: the outputs are listed again once
+   they changed. */
+static void notenews()
+{
+    if (mpdidlenews() & MPD_IDLE_OUTPUT) serverextras.outputsstale = true;
+}
+
 static bool readscachedqueue(int code)
 {
     return code == MPDCMD_FIND || code == MPDCMD_SEARCHPLAY || code == MPDCMD_SHOW;
@@ -78,7 +88,9 @@ static bool execute(const mpdcommand &cmd, threadstate &ts)
         return true;
     case MPDCMD_REFRESH:
         if (!connection.conn) return true;
-        return mpdrefresh(announcesong);
+        if (!mpdrefresh(announcesong)) return false;
+        notenews(); /* what came ahead of the refresh's own answer */
+        return mpdrefreshextras();
     }
     /* A search or a view of the cached queue must see every edit typed
        before it, whose refresh is queued behind it: the cache is brought
@@ -86,6 +98,7 @@ static bool execute(const mpdcommand &cmd, threadstate &ts)
     if (readscachedqueue(cmd.code) && connection.conn && !mpdrefresh(announcesong)) return false;
     if (mpdqueueeditcode(cmd.code)) return !connection.conn || mpdqueueedit(cmd.code, cmd.arg);
     if (mpdqueueplaycode(cmd.code)) return !connection.conn || mpdqueueplay(cmd.code, cmd.arg, announcesong);
+    if (mpdservercode(cmd.code)) return !connection.conn || mpdservercommand(cmd.code, cmd.arg);
     if (cmd.code < MPDCMD_PLAY || cmd.code > MPDCMD_SINGLE) return true;
     /* Every disconnect discards the player commands, so none should find the
        connection gone; if one ever does, there is nothing to act on. */
@@ -101,7 +114,8 @@ static bool execute(const mpdcommand &cmd, threadstate &ts)
    name. */
 static bool mpdcmdrefusable(int code)
 {
-    return (code >= MPDCMD_PLAY && code <= MPDCMD_SINGLE) || mpdqueueeditcode(code) || mpdqueueplaycode(code);
+    return (code >= MPDCMD_PLAY && code <= MPDCMD_SINGLE) || mpdqueueeditcode(code) || mpdqueueplaycode(code) ||
+           mpdservercode(code);
 }
 
 /* The error path: report; then drop the connection and everything pending,
@@ -205,6 +219,7 @@ static void idlewait(threadstate &ts)
     if (!connection.conn) return;
     if (outcome == IDLE_NEWS || (outcome == IDLE_TIMEOUT && ms == PROCESS_WAIT_MS)) queuerefresh();
     if (outcome == IDLE_WOKEN || outcome == IDLE_TIMEOUT) outcome = leaveidle(nextcommand());
+    notenews();
     if (outcome == IDLE_FAILED) idlefailed(ts);
 }
 
@@ -251,6 +266,7 @@ int mpdprocess(void *)
            already set) still ends idle mode; its answer carries no news the
            refresh behind the command would not read. */
         if (ok && connection.conn && !mpdidlesettle(connection.conn)) ok = false;
+        notenews();
         if (!ok) {
             /* A failed connect has said why and reset the state; a failure
                during deinit comes from its cut of the connection, nothing

@@ -15,7 +15,7 @@ using namespace testsupport;
 
 namespace {
 
-const char IDLE[] = "idle playlist player mixer options";
+const char IDLE[] = "idle playlist player mixer output options update";
 
 /* The lines the peer received from index from on. */
 std::vector<std::string> since(const scriptedpeer &peer, size_t from)
@@ -230,8 +230,8 @@ TEST(news, therequestgoesoutwiththenoidle)
 /* News that crosses the noidle (the server answered idle just before the
    noidle came, which it then leaves unanswered) comes ahead of the
    request's answer: read as the idle answer, never as the request's.  The
-   refresh behind the request shows what the news was about, and no second
-   one is asked for.  A search of the cached queue goes out as the refresh
+   refresh behind the request shows what the news was about (the outputs
+   listed again), and no second one is asked for.  A search of the cached queue goes out as the refresh
    that brings the cache up to date first. */
 TEST(news, newscrossingthenoidleisnoanswertotherequest)
 {
@@ -239,11 +239,11 @@ TEST(news, newscrossingthenoidleisnoanswertotherequest)
         leaving way;
         std::vector<std::string> expected;
     } cases[] = {
-        {LEAVINGS[0], expand({"noidle", "next", "REFRESH", IDLE})},
-        {LEAVINGS[1], expand({"noidle", "delete \"0\"", "REFRESH", IDLE})},
-        {LEAVINGS[2], expand({"noidle", "REFRESH", IDLE})},
+        {LEAVINGS[0], expand({"noidle", "next", "REFRESH", "outputs", IDLE})},
+        {LEAVINGS[1], expand({"noidle", "delete \"0\"", "REFRESH", "outputs", IDLE})},
+        {LEAVINGS[2], expand({"noidle", "REFRESH", "outputs", IDLE})},
         {{"a search of the cached queue", "queue", "find zz", "command_list_ok_begin"},
-         expand({"noidle", "REFRESH", "REFRESH", IDLE})},
+         expand({"noidle", "REFRESH", "REFRESH", "outputs", IDLE})},
     };
     for (const crossing &c : cases) {
         SCOPED_TRACE(c.way.what);
@@ -253,7 +253,7 @@ TEST(news, newscrossingthenoidleisnoanswertotherequest)
         ASSERT_TRUE(host.waitrefreshed(50, 0));
         ASSERT_TRUE(peer.waitreceived(IDLE));
         size_t from = host.linecount();
-        peer.answer("noidle", "changed: mixer\nchanged: player\nOK\n");
+        peer.answer("noidle", "changed: mixer\nchanged: player\nchanged: output\nOK\n");
         peer.answer("status", scriptedpeer::statusreply("volume: 77\n"));
         EXPECT_EQ(leave(peer, host, c.way, c.expected.size()), c.expected);
         EXPECT_TRUE(waituntil([&] { return host.getparam("vol") == "77"; }));

@@ -1,11 +1,12 @@
 /* A private MPD server for the tests: Debian's mpd run in the foreground on
  * a 127.0.0.1 port reserved for it from construction to destruction (no
  * other test's server can take it, across kills and restarts) and checked
- * to be listened on by this very mpd before it counts as started; with a
- * null audio output and the generated test library (01-first 180 s,
- * 02-second 300 s, 03-third 245 s, 04-fourth 29 s, 05-fifth 60 s, and in
- * the folder extra/ 06-sixth 40 s and 07-seventh 50 s, both by "Ökonom")
- * and a playlist folder of its own, empty at first.  The server is stopped by the destructor, so also when a
+ * to be listened on by this very mpd before it counts as started; with two
+ * null audio outputs ("null", id 0, and "spare", id 1, both on), the
+ * generated test library (01-first 180 s, 02-second 300 s, 03-third 245 s,
+ * 04-fourth 29 s, 05-fifth 60 s, and in the folder extra/ 06-sixth 40 s
+ * and 07-seventh 50 s, both by "Ökonom") and a playlist folder of its own,
+ * empty at first.  The server is stopped by the destructor, so also when a
  * test fails; if the test process dies the kernel kills it (parent-death
  * signal of the thread that started it).
  *
@@ -36,6 +37,10 @@ struct mpdserveroptions {
     /* A music folder of the caller's own, served instead of the set (a
        library generated for a benchmark); empty for the set. */
     std::string folder;
+    /* A copy of that library of the server's own, in musicfolder(), for a
+       test that changes it; by default the shared one, which no test may
+       change. */
+    bool ownlibrary = false;
     /* The server's "max_playlist_length"; 0 keeps its default (16384). */
     int maxqueuelength = 0;
     /* The server's "max_output_buffer_size" in KiB; 0 keeps its default
@@ -77,6 +82,9 @@ public:
     /* The value of the "connect" parameter that reaches this server. */
     std::string connectvalue() const;
     const std::string &folder() const { return dir; }
+    /* The library the server plays: with ownlibrary a folder of its own.
+       Only that one may be changed by a test. */
+    std::string musicfolder() const;
     /* The local socket's address ("/tmp/.../socket", or "@..." for an
        abstract one); empty without the option. */
     std::string socketpath() const;
