@@ -93,9 +93,8 @@ static bool execute(const mpdcommand &cmd, threadstate &ts)
         return mpdrefreshextras();
     }
     /* A search or a view of the cached queue must see every edit typed
-       before it, whose refresh is queued behind it: the cache is brought
-       up to date first, as that refresh would. */
-    if (readscachedqueue(cmd.code) && connection.conn && !mpdrefresh(announcesong)) return false;
+       before it, whose refresh is queued behind it. */
+    if (readscachedqueue(cmd.code) && connection.conn && !mpdqueueuptodate(announcesong)) return false;
     if (mpdqueueeditcode(cmd.code)) return !connection.conn || mpdqueueedit(cmd.code, cmd.arg);
     if (mpdqueueplaycode(cmd.code)) return !connection.conn || mpdqueueplay(cmd.code, cmd.arg, announcesong);
     if (mpdservercode(cmd.code)) return !connection.conn || mpdservercommand(cmd.code, cmd.arg);
@@ -166,8 +165,8 @@ static int nextcommand()
 /* Commands whose every request that may come first reads the idle answer
    ahead of its own (mpdidleanswered): they end idle mode with that
    request, in one write and one round trip.  Those that read the cached
-   queue begin with a refresh.  Any other command ends idle mode first and
-   waits for the answer. */
+   queue begin with the status that tells whether it is up to date.  Any
+   other command ends idle mode first and waits for the answer. */
 static bool endsidlewithrequest(int code)
 {
     return code == MPDCMD_REFRESH || (code >= MPDCMD_PLAY && code <= MPDCMD_SINGLE) ||

@@ -231,8 +231,9 @@ TEST(news, therequestgoesoutwiththenoidle)
    noidle came, which it then leaves unanswered) comes ahead of the
    request's answer: read as the idle answer, never as the request's.  The
    refresh behind the request shows what the news was about (the outputs
-   listed again), and no second one is asked for.  A search of the cached queue goes out as the refresh
-   that brings the cache up to date first. */
+   listed again), and no second one is asked for.  A search of the cached
+   queue goes out as the status that tells whether the cache is up to
+   date. */
 TEST(news, newscrossingthenoidleisnoanswertotherequest)
 {
     struct crossing {
@@ -242,8 +243,8 @@ TEST(news, newscrossingthenoidleisnoanswertotherequest)
         {LEAVINGS[0], expand({"noidle", "next", "REFRESH", "outputs", IDLE})},
         {LEAVINGS[1], expand({"noidle", "delete \"0\"", "REFRESH", "outputs", IDLE})},
         {LEAVINGS[2], expand({"noidle", "REFRESH", "outputs", IDLE})},
-        {{"a search of the cached queue", "queue", "find zz", "command_list_ok_begin"},
-         expand({"noidle", "REFRESH", "REFRESH", "outputs", IDLE})},
+        {{"a search of the cached queue", "queue", "find zz", "status"},
+         expand({"noidle", "status", "REFRESH", "outputs", IDLE})},
     };
     for (const crossing &c : cases) {
         SCOPED_TRACE(c.way.what);
