@@ -114,10 +114,7 @@ TEST_F(queueedit, deletesclearsshuffles)
 TEST_F(queueedit, arefusalkeepstheconnection)
 {
     ASSERT_EQ(run("save mine"), std::vector<printed>{info("saved mine")});
-    struct refusal {
-        std::string value;
-        std::string error;
-    } refusals[] = {
+    expectrefused({
         /* Not "del 5": mpd 0.23 takes one past the end for an empty range
            and deletes nothing. */
         {"del 6", "mpd command error (cmd: 20) (Bad song index)"},
@@ -125,19 +122,7 @@ TEST_F(queueedit, arefusalkeepstheconnection)
         {"save mine", "mpd command error (cmd: 25) (Playlist already exists)"},
         {"load nosuch", "mpd command error (cmd: 24) (No such playlist)"},
         {"add foo://bar", "mpd command error (cmd: 18) (Unsupported URI scheme)"},
-    };
-    int volume = 50;
-    for (const refusal &r : refusals) {
-        SCOPED_TRACE(r.value);
-        size_t from = host.linecount();
-        EXPECT_EQ(set("queue", r.value).result, 1);
-        volume += 5;
-        EXPECT_EQ(set("vol", std::to_string(volume)).result, 1);
-        EXPECT_EQ(fenced(from), std::vector<printed>{threaderror(r.error)}) << host.transcript();
-        EXPECT_TRUE(waituntil([&] { return mpcvolume(server) == volume; }));
-        EXPECT_TRUE(waitanswer("vol", "", std::to_string(volume)));
-        stillconnected(from);
-    }
+    });
     EXPECT_EQ(files(), testsupport::mpdserveroptions::testsongs());
 }
 
@@ -392,17 +377,32 @@ TEST_F(queueplay, searchplayplaysthefirstmatch)
 
     EXPECT_EQ(run("searchplay kono"), std::vector<printed>{info("no songs found for kono")});
     EXPECT_EQ(mpcstate(server), "stopped");
+    /* Announced as a typed play is: the fence behind it sees the new song
+       first and announces it. */
+    ASSERT_EQ(set("verbose", "1").result, 1);
+    ASSERT_EQ(set("cpfmt", "now %T").result, 1);
     /* In queue order, whichever tag matches: the title of 2 comes before
-       the album of 7. */
-    EXPECT_EQ(run("searchplay hopp\xCD"), std::vector<printed>{entryplaying(2)});
+       the same title at 7. */
+    EXPECT_EQ(run("searchplay hopp\xCD"), (std::vector<printed>{entryplaying(2), info("now Hopp\xEDpolla")}));
     EXPECT_EQ(mpcstate(server), "playing");
+    EXPECT_EQ(mpcposition(server), 2);
+    /* A search that finds nothing plays nothing and announces nothing, also
+       in the refresh behind it (which runs before a second fence). */
+    size_t from = host.linecount();
+    EXPECT_EQ(run("searchplay kono"), std::vector<printed>{info("no songs found for kono")});
+    std::vector<consoleline> seen = host.lines();
+    size_t fence = from;
+    while (fence < seen.size() && seen[fence].text != FENCELINE) fence++;
+    ASSERT_LT(fence, seen.size());
+    EXPECT_TRUE(fenced(fence + 1).empty()) << host.transcript();
     EXPECT_EQ(mpcposition(server), 2);
 
     /* What an edit typed just before brought in. */
     std::vector<printed> lines = queuedtogether({"add extra", "searchplay sieben"});
-    ASSERT_EQ(lines.size(), 2u) << host.transcript();
+    ASSERT_EQ(lines.size(), 3u) << host.transcript();
     EXPECT_EQ(lines[0], info("added 2 songs"));
     EXPECT_EQ(lines[1], entryplaying(11));
+    EXPECT_EQ(lines[2], info("now Sieben"));
     EXPECT_EQ(mpcposition(server), 11);
     EXPECT_EQ(server.mpcline({"-f", "%file%", "current"}), "extra/07-seventh.flac");
     stillconnected(0);
