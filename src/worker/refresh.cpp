@@ -1,6 +1,7 @@
 #include "refresh.h"
 
 #include "present/currentplaying.h"
+#include "idlewait.h"
 #include "queuechanges.h"
 #include "shell/locks.h"
 #include "shell/state.h"
@@ -13,17 +14,34 @@ namespace melodeck {
    list: the processing thread's alone, replaced with the queue. */
 static vector<unsigned> cachedids;
 
+/* The status and the current song in one command list, one round trip:
+   news of a change waits for no second answer.  The song is null when
+   the server has none. */
+static mpd_status *askstatusandsong(mpd_connection *conn, mpd_song *&cursong)
+{
+    cursong = 0;
+    if (!mpd_command_list_begin(conn, true) || !mpd_send_status(conn) || !mpd_send_current_song(conn) ||
+        !mpd_command_list_end(conn) || !mpdidleanswered(conn))
+        return 0;
+    mpd_status *status = mpd_recv_status(conn);
+    if (!status) return 0;
+    if (mpd_response_next(conn)) {
+        cursong = mpd_recv_song(conn);
+        if (mpd_response_finish(conn)) return status;
+    }
+    if (cursong) mpd_song_free(cursong);
+    cursong = 0;
+    mpd_status_free(status);
+    return 0;
+}
+
 bool mpdrefresh(bool &announcesong)
 {
     mpd_connection *conn = connection.conn;
 
-    mpd_status *status = mpd_run_status(conn);
+    mpd_song *cursong;
+    mpd_status *status = askstatusandsong(conn, cursong);
     if (!status) return false;
-    mpd_song *cursong = mpd_run_current_song(conn);
-    if (!cursong && mpd_connection_get_error(conn) != MPD_ERROR_SUCCESS) {
-        mpd_status_free(status);
-        return false;
-    }
 
     int songid = mpd_status_get_song_id(status);
     unsigned version = mpd_status_get_queue_version(status);
