@@ -33,6 +33,7 @@ mpdentry *mpdentrypack(unsigned id, unsigned duration, const char *const tags[MP
     mpdentry *entry = (mpdentry *)block;
     entry->id = id;
     entry->duration = duration;
+    entry->stream = false;
     entry->text[0] = '\0';
     size_t at = 1;
     for (int i = 0; i < MPDENTRY_TAGS; i++) {
@@ -52,7 +53,18 @@ mpdentry *mpdentryfromsong(const mpd_song *song)
 {
     const char *tags[MPDENTRY_TAGS];
     for (int i = 0; i < MPDENTRY_TAGS; i++) tags[i] = mpd_song_get_tag(song, MPDENTRY_TAGTYPES[i], 0);
-    return mpdentrypack(mpd_song_get_id(song), mpd_song_get_duration(song), tags);
+    mpdentry *entry = mpdentrypack(mpd_song_get_id(song), mpd_song_get_duration(song), tags);
+    entry->stream = mpdentryisstream(mpd_song_get_uri(song));
+    return entry;
+}
+
+bool mpdentryisstream(const char *uri)
+{
+    const char *p = uri;
+    while ((*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z') || (*p >= '0' && *p <= '9') || *p == '+' ||
+           *p == '-' || *p == '.')
+        p++;
+    return p > uri && strncmp(p, "://", 3) == 0;
 }
 
 void mpdentryfree(mpdentry *entry)

@@ -3,8 +3,9 @@
  *
  * An entry is only ever read to show it (six tags and the duration) and to
  * be found again by its id when the server reports the queue's changes, so
- * it keeps just that, in one allocation: the id, the duration and the
- * first value of each of the six tags in UTF-8, as the server sent them. */
+ * it keeps just that, in one allocation: the id, the duration, whether it
+ * is a stream, and the first value of each of the six tags in UTF-8, as
+ * the server sent them. */
 #ifndef MELODECK_QUEUEENTRY_H
 #define MELODECK_QUEUEENTRY_H
 
@@ -32,18 +33,25 @@ struct mpdentry {
     /* Where each tag's text starts in text; text[0] is the empty text
        that an absent tag points at. */
     unsigned short tagat[MPDENTRY_TAGS];
+    /* a URI with a scheme ("http://..."): the only kind of song whose tags
+       another client can set or clear */
+    bool stream;
     char text[1]; /* the tags' texts, each NUL-terminated; the record is
                      allocated as long as they need */
 };
 
-/* A new record; tags[i] is the value of MPDENTRY_TAGTYPES[i], null or empty
-   when absent.  Freed with mpdentryfree. */
+/* A new record, not a stream; tags[i] is the value of MPDENTRY_TAGTYPES[i],
+   null or empty when absent.  Freed with mpdentryfree. */
 mpdentry *mpdentrypack(unsigned id, unsigned duration, const char *const tags[MPDENTRY_TAGS]);
 
 /* The record of a song of the library's. */
 mpdentry *mpdentryfromsong(const mpd_song *song);
 
 void mpdentryfree(mpdentry *entry);
+
+/* Whether a song of this URI is a stream, as the server tells them: a
+   scheme in front ("http://", "https://"); a library path has none. */
+bool mpdentryisstream(const char *uri);
 
 /* The first value of tag in UTF-8; null when the entry has none (absent,
    empty, or a tag the record does not keep). */

@@ -9,6 +9,7 @@ namespace melodeck {
 void mpddraftbegin(mpdentrydraft &draft)
 {
     draft.id = 0;
+    draft.stream = false;
     draft.seconds = 0;
     draft.duration[0] = '\0';
     for (int i = 0; i < MPDENTRY_TAGS; i++) draft.has[i] = false;
@@ -69,6 +70,9 @@ void mpddraftfeed(mpdentrydraft &draft, const mpd_pair *pair)
     case 'G':
         if (strcmp(name, "Genre") == 0) tag = 5;
         break;
+    case 'f':
+        if (strcmp(name, "file") == 0) draft.stream = mpdentryisstream(value);
+        return;
     }
     if (tag < 0 || draft.has[tag]) return;
     /* one byte past the limit, so that mpdentrypack cuts it where a
@@ -85,7 +89,9 @@ mpdentry *mpddraftfinish(const mpdentrydraft &draft)
     for (int i = 0; i < MPDENTRY_TAGS; i++) tags[i] = draft.has[i] ? draft.tags[i] : 0;
     unsigned duration = draft.seconds;
     if (duration == 0 && draft.duration[0]) duration = (millisof(draft.duration) + 500u) / 1000u;
-    return mpdentrypack(draft.id, duration, tags);
+    mpdentry *entry = mpdentrypack(draft.id, duration, tags);
+    entry->stream = draft.stream;
+    return entry;
 }
 
 }

@@ -17,6 +17,7 @@ namespace melodeck {
    song. */
 struct mpdentrydraft {
     unsigned id;
+    bool stream;       /* "file" names a stream */
     unsigned seconds;  /* "Time" */
     /* "duration", converted only when "Time" gives no seconds: atof is the
        dearest call of the whole listing */
@@ -28,7 +29,7 @@ struct mpdentrydraft {
 /* Start over for the next song. */
 void mpddraftbegin(mpdentrydraft &draft);
 
-/* Take in one line of the song. */
+/* Take in one line of the song, its "file" line included. */
 void mpddraftfeed(mpdentrydraft &draft, const mpd_pair *pair);
 
 /* The record of what was taken in. */

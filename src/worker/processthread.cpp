@@ -131,8 +131,10 @@ static void idlewait(threadstate &ts)
         }
         return;
     }
-    mpdidleoutcome outcome = mpdidlewait(connection.conn, ms);
+    unsigned news;
+    mpdidleoutcome outcome = mpdidlewait(connection.conn, ms, news);
     if (!connection.conn) return;
+    if (outcome != IDLE_FAILED) mpdrefreshnews((news & MPD_IDLE_DATABASE) != 0);
     if (outcome == IDLE_FAILED) {
         /* deinit's cut of the connection, or the server went: the thread's
            end says nothing, the loss says what a failed refresh says. */

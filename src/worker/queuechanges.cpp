@@ -44,7 +44,17 @@ struct changebuild {
     unsigned char *kept;        /* per cached entry: fresh holds it */
     int delta;                  /* new position - cached position of the last id found moved */
     bool holed;                 /* a position nothing fills: fresh ends before it */
+    bool refetch;               /* every reported entry is fetched, none taken over */
 };
+
+/* Whether the cached entry at from may stand for its id at another
+   position.  The server changes a song's tags only for a stream (addtagid,
+   cleartagid) or through a library update; a move reported beside such a
+   change would otherwise keep the old tags for ever. */
+bool reusable(const changebuild &b, int from)
+{
+    return !b.refetch && !b.cached[from]->stream;
+}
 
 void take(changebuild &b, int from)
 {
@@ -105,10 +115,10 @@ void place(changebuild &b, unsigned pos, unsigned id)
         return;
     }
     int from = nearby(b, pos, id);
-    if (from >= 0)
+    if (from >= 0 && reusable(b, from))
         take(b, from);
     else
-        await(b, pos, id, true);
+        await(b, pos, id, from < 0 && !b.refetch);
 }
 
 enum changeread { CHANGE_NEXT, CHANGE_END, CHANGE_BROKEN };
@@ -145,13 +155,33 @@ changeread recvchange(mpd_connection *conn, unsigned &pos, unsigned &id)
     return haspos ? CHANGE_BROKEN : CHANGE_END;
 }
 
+/* The range form of the change list came with protocol 0.20; a server
+   older than that (Mopidy speaks 0.19) takes only the whole list. */
+bool rangedchanges(mpd_connection *conn)
+{
+    const unsigned *v = mpd_connection_get_server_version(conn);
+    return v[0] > 0 || v[1] >= 20;
+}
+
+/* A failed request: refused by a server that stays fine, or the
+   connection's loss. */
+mpdreloadresult failure(mpd_connection *conn)
+{
+    return mpdlistingrefused(conn) ? RELOAD_REFUSED : RELOAD_FAILED;
+}
+
 mpdreloadresult recvchanges(mpd_connection *conn, unsigned since, unsigned length, changebuild &b)
 {
+    if (length >= QUEUE_LENGTH_BROKEN) return RELOAD_FAILED;
+    bool ranged = rangedchanges(conn);
+    unsigned window = ranged ? (unsigned)CHANGES_WINDOW : length;
     unsigned changes = 0;
-    for (unsigned start = 0; start < length; start += CHANGES_WINDOW) {
-        unsigned end = length - start < CHANGES_WINDOW ? length : start + CHANGES_WINDOW;
+    for (unsigned start = 0; start < length; start += window) {
+        unsigned end = length - start < window ? length : start + window;
         if (mpdstopping()) return RELOAD_STOPPED;
-        if (!mpd_send_queue_changes_brief_range(conn, since, start, end)) return RELOAD_FAILED;
+        bool sent = ranged ? mpd_send_queue_changes_brief_range(conn, since, start, end)
+                           : mpd_send_queue_changes_brief(conn, since);
+        if (!sent) return RELOAD_FAILED;
         unsigned pos = 0, id = 0, next = start;
         changeread read;
         while ((read = recvchange(conn, pos, id)) == CHANGE_NEXT) {
@@ -165,7 +195,8 @@ mpdreloadresult recvchanges(mpd_connection *conn, unsigned since, unsigned lengt
             next = pos + 1;
             place(b, pos, id);
         }
-        if (read == CHANGE_BROKEN || !mpd_response_finish(conn)) return RELOAD_FAILED;
+        if (read == CHANGE_BROKEN) return RELOAD_FAILED;
+        if (!mpd_response_finish(conn)) return failure(conn);
     }
     fillto(b, length);
     return RELOAD_DONE;
@@ -192,7 +223,7 @@ void lookup(changebuild &b)
             unsigned id = b.ids[from];
             for (int k = 0; k < lookups; k++) {
                 const awaited &w = b.waiting[few[k]];
-                if (w.id == id && !b.kept[from] && !b.fresh[(int)w.pos]) takeover(b, w, from);
+                if (w.id == id && !b.kept[from] && !b.fresh[(int)w.pos] && reusable(b, from)) takeover(b, w, from);
             }
         }
         return;
@@ -203,7 +234,7 @@ void lookup(changebuild &b)
         const awaited &w = b.waiting[i];
         if (!w.lookup) continue;
         int from = mpdidindexfind(index, w.id);
-        if (from >= 0 && !b.kept[from]) takeover(b, w, from);
+        if (from >= 0 && !b.kept[from] && reusable(b, from)) takeover(b, w, from);
     }
     mpdidindexfree(index);
 }
@@ -247,13 +278,10 @@ mpdreloadresult fetch(mpd_connection *conn, changebuild &b)
     return result;
 }
 
-/* fresh up to its first position without an entry; what stood behind it
-   goes back to the cache or is freed. */
-bool cuttofilled(changebuild &b)
+/* fresh cut to its first filled positions; what stood behind goes back to
+   the cache or is freed. */
+void cutto(changebuild &b, int filled)
 {
-    int filled = 0;
-    while (filled < b.fresh.length() && b.fresh[filled]) filled++;
-    if (filled == b.fresh.length()) return false;
     while (b.fresh.length() > filled) {
         mpdentry *entry = b.fresh.pop();
         unsigned from = b.origin.pop();
@@ -262,6 +290,15 @@ bool cuttofilled(changebuild &b)
         else if (entry)
             mpdentryfree(entry);
     }
+}
+
+/* fresh up to its first position without an entry. */
+bool cuttofilled(changebuild &b)
+{
+    int filled = 0;
+    while (filled < b.fresh.length() && b.fresh[filled]) filled++;
+    if (filled == b.fresh.length()) return false;
+    cutto(b, filled);
     return true;
 }
 
@@ -269,12 +306,13 @@ bool cuttofilled(changebuild &b)
 
 mpdreloadresult mpdqueuechanges(mpd_connection *conn, unsigned since, unsigned length,
                                 const vector<mpdentry *> &cached, const vector<unsigned> &cachedids,
-                                vector<mpdentry *> &loaded, vector<unsigned> &loadedids, mpdqueuereuse &reuse)
+                                vector<mpdentry *> &loaded, vector<unsigned> &loadedids, mpdqueuereuse &reuse,
+                                bool refetch)
 {
     int room = cached.length() + QUEUE_RESERVE_MAX;
     loaded.reserve(length < (unsigned)room ? (int)length : room);
     reuse.kept = new unsigned char[cached.length() + 1]();
-    changebuild b = {cached, cachedids.buf, loaded, {}, {}, reuse.kept, 0, false};
+    changebuild b = {cached, cachedids.buf, loaded, {}, {}, reuse.kept, 0, false, refetch};
     b.origin.reserve(loaded.alen);
 
     mpdreloadresult result = recvchanges(conn, since, length, b);
@@ -282,6 +320,8 @@ mpdreloadresult mpdqueuechanges(mpd_connection *conn, unsigned since, unsigned l
         lookup(b);
         result = fetch(conn, b);
     }
+    /* A refusal leaves nothing: the queue is loaded another way. */
+    if (result == RELOAD_REFUSED) cutto(b, 0);
     bool cut = cuttofilled(b);
     if (result == RELOAD_DONE && (cut || b.holed)) result = RELOAD_SHORT;
     while (!loadedids.empty()) loadedids.pop();

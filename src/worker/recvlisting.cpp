@@ -42,6 +42,7 @@ mpdlistingresult mpdrecvlisting(mpd_connection *conn, unsigned want, mpdentrydra
             else {
                 if (got % ACK_SONGS == 0) mpdpushack(conn);
                 mpddraftbegin(draft);
+                mpddraftfeed(draft, pair);
                 insong = true;
             }
         } else if (insong) {
@@ -64,6 +65,11 @@ bool mpdlistinggone(mpd_connection *conn)
     if (mpd_connection_get_error(conn) != MPD_ERROR_SERVER) return false;
     mpd_server_error code = mpd_connection_get_server_error(conn);
     return (code == MPD_SERVER_ERROR_ARG || code == MPD_SERVER_ERROR_NO_EXIST) && mpd_connection_clear_error(conn);
+}
+
+bool mpdlistingrefused(mpd_connection *conn)
+{
+    return mpd_connection_get_error(conn) == MPD_ERROR_SERVER && mpd_connection_clear_error(conn);
 }
 
 }

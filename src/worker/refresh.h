@@ -10,6 +10,12 @@ namespace melodeck {
    reloaded when its version changed.  Clears announcesong on success. */
 bool mpdrefresh(bool &announcesong);
 
+/* The server's news was read (a wait in idle mode ended); libraryupdated
+   when it told of a library update, after which the next refresh fetches
+   every entry the server reports changed since the wait before, instead
+   of taking a moved one over with the tags it had. */
+void mpdrefreshnews(bool libraryupdated);
+
 }
 
 #endif
