@@ -1,5 +1,7 @@
 #include "benchhost.h"
 
+#include <time.h>
+
 #include "shell/locks.h"
 #include "shell/state.h"
 #include "worker/queuereload.h"
@@ -146,12 +148,21 @@ int cachedlength()
     return n;
 }
 
-double timereload(mpd_connection *c, unsigned length)
+static double threadcpums()
+{
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+double timereload(mpd_connection *c, unsigned length, double *cpums)
 {
     melodeck::vector<melodeck::mpdentry *> loaded;
+    double cpu0 = threadcpums();
     auto t0 = benchclock::now();
     melodeck::mpdreloadresult result = melodeck::mpdqueuereload(c, length, loaded);
     double ms = msince(t0);
+    if (cpums) *cpums = threadcpums() - cpu0;
     if (result != melodeck::RELOAD_DONE || loaded.length() != (int)length) fail("reload failed");
     melodeck::mpdfreeentries(loaded);
     return ms;

@@ -74,8 +74,9 @@ int cachedlength();
 
 /* The plug-in's queue reload of length entries called directly on c, in
    ms; fails unless it loads them all.  It looks at the run flag under
-   cmdlock: a running plug-in's, or one the caller made. */
-double timereload(mpd_connection *c, unsigned length);
+   cmdlock: a running plug-in's, or one the caller made.  The calling
+   thread's CPU time in cpums when given. */
+double timereload(mpd_connection *c, unsigned length, double *cpums = nullptr);
 
 /* init with h, "connect" to server, and the first refresh done. */
 melodeck::plugin *startplugin(const testsupport::mpdserver &server, melodeck::pluginhost *h = &host);

@@ -4,6 +4,9 @@
  * and the same server.
  *
  *   queuechanges_bench [--entries N] [--rounds N]
+ *
+ * The first reload runs also against a server whose songs carry 20 tags
+ * each, beside `mpc playlist` of the same queue.
  */
 #include "benchhost.h"
 #include "shell/locks.h"
@@ -113,16 +116,81 @@ struct rawsession {
         send(s, line.data(), line.size(), MSG_NOSIGNAL);
         readto("\nOK\n");
     }
+    void put(const std::string &request) {
+        std::string line = request + "\n";
+        send(s, line.data(), line.size(), MSG_NOSIGNAL);
+    }
+    /* Reads until one more answer has ended with its OK line; what came of
+       the next answers stays in over. */
+    void readanswer() {
+        for (;;) {
+            size_t end = over.find("\nOK\n");
+            if (end != std::string::npos) {
+                over.erase(0, end + 4);
+                return;
+            }
+            if (over.compare(0, 4, "ACK ") == 0 || over.find("\nACK ") != std::string::npos) fail("raw answer: ACK");
+            /* keep the tail that may begin the OK line */
+            if (over.size() > 3) over.erase(0, over.size() - 3);
+            ssize_t n = recv(s, buf.data(), buf.size(), 0);
+            if (n <= 0) fail("raw answer");
+            int on = 1;
+            setsockopt(s, IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
+            over.append(buf.data(), n);
+        }
+    }
+    std::string over = "\n";
 };
 
-/* The same range listings as the reload. */
+std::string rangeof(unsigned start, unsigned length)
+{
+    return "playlistinfo " + std::to_string(start) + ":" +
+           std::to_string(std::min(length, start + melodeck::QUEUE_BATCH));
+}
+
+/* The same listing as the reload asks for: the tag set narrowed first,
+   then the ranges with QUEUE_PIPELINE in flight, each sent once the answer
+   QUEUE_PIPELINE before it is read. */
 double rawranges(const mpdserver &server, unsigned length)
 {
     rawsession raw(server);
     auto t0 = benchclock::now();
-    for (unsigned start = 0; start < length; start += melodeck::QUEUE_BATCH)
-        raw.ask("playlistinfo " + std::to_string(start) + ":" +
-                std::to_string(std::min(length, start + melodeck::QUEUE_BATCH)));
+    raw.ask("command_list_ok_begin\ntagtypes clear\ntagtypes enable Artist Title Album Comment Track Genre\n"
+            "command_list_end");
+    unsigned sent = 0, read = 0;
+    for (; sent < length && sent < melodeck::QUEUE_PIPELINE * melodeck::QUEUE_BATCH; sent += melodeck::QUEUE_BATCH)
+        raw.put(rangeof(sent, length));
+    for (; read < length; read += melodeck::QUEUE_BATCH) {
+        raw.readanswer();
+        if (sent < length) {
+            raw.put(rangeof(sent, length));
+            sent += melodeck::QUEUE_BATCH;
+        }
+    }
+    return msince(t0);
+}
+
+/* The ranges one request at a time with every tag, as the reload asked
+   before. */
+double rawrangesonebyone(const mpdserver &server, unsigned length)
+{
+    rawsession raw(server);
+    auto t0 = benchclock::now();
+    for (unsigned start = 0; start < length; start += melodeck::QUEUE_BATCH) raw.ask(rangeof(start, length));
+    return msince(t0);
+}
+
+/* The reload's listing (its tag set narrowed already on c) read with
+   libmpdclient's mpd_recv_pair and nothing else, one range per request:
+   what the library's line reading costs. */
+double recvpairs(mpd_connection *c, unsigned length)
+{
+    auto t0 = benchclock::now();
+    for (unsigned start = 0; start < length; start += melodeck::QUEUE_BATCH) {
+        mpd_send_list_queue_range_meta(c, start, std::min(length, start + melodeck::QUEUE_BATCH));
+        while (mpd_pair *pair = mpd_recv_pair(c)) mpd_return_pair(c, pair);
+        if (!mpd_response_finish(c)) fail("listing", c);
+    }
     return msince(t0);
 }
 
@@ -196,7 +264,7 @@ void benchedits(const mpdserver &server, unsigned entries, int rounds)
     };
     /* interleaved, so that a slow moment of the machine touches all alike;
        the direct reload looks at the run flag under the plug-in's cmdlock */
-    std::vector<double> full, reload, raw;
+    std::vector<double> full, reload, reloadcpu, pairs, raw;
     for (int r = 0; r < rounds; r++) {
         for (edit &e : edits) {
             unsigned since;
@@ -205,7 +273,10 @@ void benchedits(const mpdserver &server, unsigned entries, int rounds)
         }
         full.push_back(timefulledit(c, [&] { check(mpd_run_swap(c, 0, 1), c, "swap"); }));
         settle();
-        reload.push_back(timereload(c, entries));
+        double cpu;
+        reload.push_back(timereload(c, entries, &cpu));
+        reloadcpu.push_back(cpu);
+        pairs.push_back(recvpairs(c, entries));
         raw.push_back(rawranges(server, entries));
     }
     if (cachedlength() != (int)entries) fail("the plug-in's queue lost entries");
@@ -229,11 +300,69 @@ void benchedits(const mpdserver &server, unsigned entries, int rounds)
     printf("| Way | median ms | min ms | max ms | median / server alone |\n|---|---|---|---|---|\n");
     printf("| the plug-in's refresh, cached version forgotten (the row above) | %.1f | %.1f | %.1f | %.2f |\n",
            f.median, f.min, f.max, f.median / b.median);
-    printf("| `mpdqueuereload` called directly (ranges of %u) | %.1f | %.1f | %.1f | %.2f |\n", melodeck::QUEUE_BATCH,
-           a.median, a.min, a.max, a.median / b.median);
+    printf("| `mpdqueuereload` called directly (ranges of %u, %u in flight) | %.1f | %.1f | %.1f | %.2f |\n",
+           melodeck::QUEUE_BATCH, melodeck::QUEUE_PIPELINE, a.median, a.min, a.max, a.median / b.median);
+    spread cpu = spreadof(reloadcpu), lines = spreadof(pairs);
+    printf("| its thread's CPU time | %.1f | %.1f | %.1f | %.2f |\n", cpu.median, cpu.min, cpu.max,
+           cpu.median / b.median);
+    printf("| the same listing's lines read with `mpd_recv_pair` alone, one range per request | %.1f | %.1f | %.1f | %.2f |\n",
+           lines.median, lines.min, lines.max, lines.median / b.median);
     printf("| the first reload, from \"connect\" to the queue swapped in (once) | %.1f | | | %.2f |\n", atconnect,
            atconnect / b.median);
-    printf("| server alone: the same ranges raw, read unparsed | %.1f | %.1f | %.1f | 1 |\n", b.median, b.min, b.max);
+    printf("| server alone: the same listing raw, read unparsed | %.1f | %.1f | %.1f | 1 |\n", b.median, b.min, b.max);
+}
+
+/* --- the first reload, round by round ---------------------------------- */
+
+/* mpc playlist, the whole process, its output read to the end. */
+double mpcplaylist(const mpdserver &server, unsigned entries)
+{
+    auto t0 = benchclock::now();
+    testsupport::runresult r = testsupport::runprogram(
+        {"mpc", "-h", "127.0.0.1", "-p", std::to_string(server.port()), "playlist"});
+    double ms = msince(t0);
+    if (r.status != 0 || (unsigned)std::count(r.out.begin(), r.out.end(), '\n') != entries) fail("mpc playlist");
+    return ms;
+}
+
+/* From "connect" to the queue of entries swapped in: the first reload of a
+   connection, with its tag set; the plug-in started for it and ended
+   after. */
+double firstreload(const mpdserver &server, unsigned entries)
+{
+    melodeck::plugin *p = init(&quiethost);
+    std::string value = server.connectvalue();
+    auto t0 = benchclock::now();
+    p->setparam("connect", value.c_str());
+    waitswapped(0);
+    double ms = msince(t0);
+    if (cachedlength() != (int)entries) fail("the plug-in's queue is short");
+    p->deinit();
+    return ms;
+}
+
+void benchfirstreload(const mpdserver &server, const char *library, unsigned entries, int rounds)
+{
+    std::vector<double> first, raw, onebyone, mpc;
+    for (int r = 0; r < rounds; r++) {
+        first.push_back(firstreload(server, entries));
+        raw.push_back(rawranges(server, entries));
+        onebyone.push_back(rawrangesonebyone(server, entries));
+        mpc.push_back(mpcplaylist(server, entries));
+    }
+    spread f = spreadof(first), a = spreadof(raw), o = spreadof(onebyone), m = spreadof(mpc);
+    printf("\nFirst reload of %u entries, %s (%d rounds, interleaved)\n\n", entries, library, rounds);
+    printf("| Way | median ms | min ms | max ms | median / server alone | median / `mpc playlist` |\n"
+           "|---|---|---|---|---|---|\n");
+    printf("| the plug-in: \"connect\" → the queue swapped in | %.1f | %.1f | %.1f | %.2f | %.2f |\n", f.median, f.min,
+           f.max, f.median / a.median, f.median / m.median);
+    printf("| server alone: the same listing raw (the six tags, %u ranges in flight), read unparsed | %.1f | %.1f | "
+           "%.1f | 1 | %.2f |\n",
+           melodeck::QUEUE_PIPELINE, a.median, a.min, a.max, a.median / m.median);
+    printf("| server alone: every tag, one range per request, read unparsed | %.1f | %.1f | %.1f | %.2f | %.2f |\n",
+           o.median, o.min, o.max, o.median / a.median, o.median / m.median);
+    printf("| `mpc playlist`, the whole process | %.1f | %.1f | %.1f | %.2f | 1 |\n", m.median, m.min, m.max,
+           m.median / a.median);
 }
 
 /* --- memory: one process per figure ------------------------------------ */
@@ -348,9 +477,21 @@ int main(int argc, char **argv)
     mpdserveroptions o;
     o.queue.clear();
     o.maxqueuelength = (int)entries * 2;
+    /* mpc lists the queue in one answer, 25 MB of the tagged songs at
+       100,000 entries, past the default 8 MB that would cut it */
+    o.maxoutputkb = 262144;
     mpdserver server(o);
     benchmemory(server, entries);
     fillqueue(server, entries);
+    benchfirstreload(server, "the test songs (up to 6 tags)", entries, rounds);
     benchedits(server, entries, rounds);
+
+    mpdserveroptions t = o;
+    t.library = "tagged";
+    mpdserver tagged(t);
+    std::vector<std::string> songs;
+    for (int n = 1; n <= 5; n++) songs.push_back("0" + std::to_string(n) + "-tagged.flac");
+    fillqueue(tagged, entries, songs);
+    benchfirstreload(tagged, "songs of 20 tags each", entries, rounds);
     return 0;
 }

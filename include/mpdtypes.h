@@ -81,8 +81,10 @@ extern const char MPD_DEFAULTHOST[];
 enum { MPD_DEFAULTPORT = 6600 };
 /* The default current-song format; \f is the console's markup byte. */
 extern const char MPD_DEFAULTCPFMT[];
+/* The default queue-entry format: album, artist, title and total time. */
+extern const char MPD_DEFAULTQUEUEFMT[];
 
-/* The one connection record.  Settings (host to cpfmt, verbose, reconnect)
+/* The one connection record.  Settings (host to qfmt, verbose, reconnect)
    are written
    by the host thread; the cached player state and the library objects by
    the processing thread; connstate by both.  All under connlock. */
@@ -91,6 +93,8 @@ struct mpdconnection {
     int port;
     fixedstr password;
     fixedstr cpfmt;
+    /* The format of a queue entry shown without one of its own. */
+    fixedstr qfmt;
     int volume;
     int mutedvolume;
     int songid;

@@ -4,7 +4,10 @@ test set or the demo set, or tracks given one by one.  The audio is silence,
 8 kHz mono, 16-bit: mpd 0.23 with 8-bit samples in its pipe now and then
 takes half a minute to answer a song change.
 
-    makelibrary.py DIR [--set test|demo] [--track FILE|ARTIST|TITLE|ALBUM|SECONDS|TRACK|GENRE|COMMENT]...
+    makelibrary.py DIR [--set test|demo|tagged] [--track FILE|ARTIST|TITLE|ALBUM|SECONDS|TRACK|GENRE|COMMENT]...
+
+The tagged set's songs carry 20 tags each, as a real library's do (sort
+names, MusicBrainz ids, dates), for what a listing of them costs.
 
 Empty fields leave the tag out.  Files that already exist are kept, so a
 second run over the same folder costs nothing."""
@@ -38,7 +41,35 @@ SETS = {
     ],
 }
 
+SETS["tagged"] = [
+    ("%02d-tagged.flac" % n, "Artist %d" % n, "Title %d" % n, "Album %d" % n, 60 + n, str(n), "Genre %d" % n,
+     "Comment %d" % n)
+    for n in range(1, 6)
+]
+
 TAGS = ("ARTIST", "TITLE", "ALBUM", None, "TRACKNUMBER", "GENRE", "COMMENT")
+
+# The tagged set's other 14 tags, beside the six a queue entry shows.
+EXTRA = ("ALBUMARTIST", "ARTISTSORT", "ALBUMARTISTSORT", "ALBUMSORT", "COMPOSER", "PERFORMER", "DATE",
+         "ORIGINALDATE", "DISCNUMBER", "LABEL", "MUSICBRAINZ_ARTISTID", "MUSICBRAINZ_ALBUMID",
+         "MUSICBRAINZ_ALBUMARTISTID", "MUSICBRAINZ_TRACKID")
+
+
+def extratags(name):
+    n = int(name[:2])
+    values = {
+        "DATE": "2001-0%d-1%d" % (n, n),
+        "ORIGINALDATE": "1999-0%d-2%d" % (n, n),
+        "DISCNUMBER": "1",
+    }
+    tags = []
+    for tag in EXTRA:
+        if tag.startswith("MUSICBRAINZ_"):
+            value = "%08x-%04x-4%03x-8%03x-%012x" % (n * 2654435761 % 2**32, n, n, EXTRA.index(tag), n * 977)
+        else:
+            value = values.get(tag, "%s of song %d" % (tag.lower().replace("_", " "), n))
+        tags += ["-T", "%s=%s" % (tag, value)]
+    return tags
 
 
 def silence(path, seconds):
@@ -49,7 +80,7 @@ def silence(path, seconds):
         w.writeframes(b"\x00\x00" * (RATE * seconds))
 
 
-def write_track(folder, fields):
+def write_track(folder, fields, extra=False):
     name, artist, title, album, seconds, track, genre, comment = fields
     target = os.path.join(folder, name)
     if os.path.exists(target):
@@ -60,6 +91,8 @@ def write_track(folder, fields):
     for tag, value in zip(TAGS, values):
         if tag and value:
             tags += ["-T", "%s=%s" % (tag, value)]
+    if extra:
+        tags += extratags(os.path.basename(name))
     with tempfile.TemporaryDirectory() as tmp:
         wav = os.path.join(tmp, "in.wav")
         silence(wav, int(seconds))
@@ -82,7 +115,7 @@ def main():
         f[4] = int(f[4])
         tracks.append(tuple(f))
     for t in tracks:
-        write_track(args.folder, t)
+        write_track(args.folder, t, args.set == "tagged")
 
 
 if __name__ == "__main__":

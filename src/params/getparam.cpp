@@ -67,9 +67,14 @@ void query(const char *name, const char *arg)
     if (strcmp(name, "connect") == 0)
         answernumber(answer, connection.connstate == MPDCONN_CONNECTED);
     else if (strcmp(name, "disconnect") == 0)
-        answernumber(answer, connection.connstate == MPDCONN_DISCONNECTED);
+        /* A disconnect asked for counts from the moment it is taken, though
+           the thread may still be busy with what came before it. */
+        answernumber(answer, connection.connstate == MPDCONN_DISCONNECTED ||
+                                 connection.connstate == MPDCONN_DISCONNECTING);
     else if (strcmp(name, "cpfmt") == 0)
         fixedstrcopy(answer, connection.cpfmt);
+    else if (strcmp(name, "qfmt") == 0)
+        fixedstrcopy(answer, connection.qfmt);
     else if (strcmp(name, "verbose") == 0)
         answernumber(answer, connection.verbose != 0);
     else if (strcmp(name, "reconnect") == 0)

@@ -1,6 +1,8 @@
 #include "queueeditrequest.h"
 
 #include "mpdtypes.h"
+#include "shell/readint.h"
+#include "shell/readvalue.h"
 
 #include <string.h>
 
@@ -8,22 +10,37 @@ namespace melodeck {
 
 namespace {
 
+enum argument { ARG_NONE, ARG_NEEDED, ARG_OPTIONAL };
+
 struct editname {
     const char *name;
     int code;
-    bool needsarg;
+    argument arg;
 };
 
 const editname editnames[] = {
-    {"add", MPDCMD_ADD, true},          {"find", MPDCMD_FIND, true},  {"del", MPDCMD_DEL, true},
-    {"clear", MPDCMD_CLEAR, false},     {"shuffle", MPDCMD_SHUFFLE, false},
-    {"playlists", MPDCMD_PLAYLISTS, false}, {"load", MPDCMD_LOAD, true}, {"save", MPDCMD_SAVE, true},
+    {"add", MPDCMD_ADD, ARG_NEEDED},          {"find", MPDCMD_FIND, ARG_NEEDED},  {"del", MPDCMD_DEL, ARG_NEEDED},
+    {"clear", MPDCMD_CLEAR, ARG_NONE},        {"shuffle", MPDCMD_SHUFFLE, ARG_NONE},
+    {"playlists", MPDCMD_PLAYLISTS, ARG_NONE}, {"load", MPDCMD_LOAD, ARG_NEEDED}, {"save", MPDCMD_SAVE, ARG_NEEDED},
+    /* browsing the library, moving, removing a playlist, paging */
+    {"ls", MPDCMD_LS, ARG_OPTIONAL},          {"artists", MPDCMD_ARTISTS, ARG_NONE},
+    {"albums", MPDCMD_ALBUMS, ARG_OPTIONAL},  {"move", MPDCMD_MOVE, ARG_NEEDED},
+    {"rm", MPDCMD_RM, ARG_NEEDED},            {"more", MPDCMD_MORE, ARG_NONE},
+    /* Playing what is found and the queue around the current song; show
+       takes its number when one is given. */
+    {"insert", MPDCMD_INSERT, ARG_NEEDED},    {"searchplay", MPDCMD_SEARCHPLAY, ARG_NEEDED},
+    {"show", MPDCMD_SHOW, ARG_OPTIONAL},
 };
 
-bool blanksonly(const char *text)
+/* A folder typed with the '/' a shell's completion leaves behind is the
+   folder; the server knows no path that ends in one.  A URL keeps it, and
+   "/" alone stays what it is. */
+void droptrailingslash(fixedstr &path)
 {
-    while (*text == ' ') text++;
-    return *text == '\0';
+    if (strstr(path, "://")) return;
+    size_t n = strlen(path);
+    while (n > 1 && path[n - 1] == '/') n--;
+    path[n] = '\0';
 }
 
 /* A position typed as digits alone: no sign, no blank, nothing behind, so
@@ -34,6 +51,29 @@ bool digitsonly(const char *text)
     for (; *text; text++)
         if (*text < '0' || *text > '9') return false;
     return true;
+}
+
+/* Two positions of digits alone, one separator between; the first one's
+   end is where the separator stood. */
+bool twopositions(const char *text, char separator, const char *&second)
+{
+    const char *at = strchr(text, separator);
+    if (!at || at == text) return false;
+    fixedstr first;
+    size_t n = (size_t)(at - text);
+    if (n >= FIXEDSTR_SIZE) return false;
+    memcpy(first, text, n);
+    first[n] = '\0';
+    second = at + 1;
+    return digitsonly(first) && digitsonly(second);
+}
+
+/* "del POS", or "del A-B" with A <= B. */
+bool validdelete(const char *text)
+{
+    if (!strchr(text, '-')) return digitsonly(text);
+    const char *second;
+    return twopositions(text, '-', second) && readint(text) <= readint(second);
 }
 
 }
@@ -53,12 +93,29 @@ bool parsequeueedit(const char *value, queueedit &edit)
     const char *arg = sub + len;
     if (*arg == ' ') arg++;
     edit.code = found->code;
-    edit.arg = found->needsarg ? arg : "";
+    edit.arg = "";
     edit.error = 0;
-    if (!found->needsarg) return true;
-    if (blanksonly(arg))
+    if (found->arg == ARG_NONE) return true;
+    /* A blank typed before or after a name or a search text is never
+       meant: "rock " would find fewer songs than "rock". */
+    trimblanks(edit.argtext, arg);
+    if (edit.code == MPDCMD_ADD || edit.code == MPDCMD_INSERT) droptrailingslash(edit.argtext);
+    edit.arg = edit.argtext;
+    if (found->code == MPDCMD_SHOW) {
+        if (edit.arg[0] && !digitsonly(edit.arg)) edit.error = "error: invalid number";
+        return true;
+    }
+    if (found->arg != ARG_NEEDED) return true;
+    /* Positions are checked as typed: digits alone, so that a typo never
+       deletes or moves entry 0. */
+    const char *second;
+    if (!edit.arg[0])
         edit.error = "error: missing argument";
-    else if (found->code == MPDCMD_DEL && !digitsonly(arg))
+    else if (found->code == MPDCMD_DEL && !validdelete(arg))
+        edit.error = "error: invalid song position";
+    else if (found->code == MPDCMD_MOVE && !strchr(arg, ' '))
+        edit.error = "error: missing argument";
+    else if (found->code == MPDCMD_MOVE && !twopositions(arg, ' ', second))
         edit.error = "error: invalid song position";
     return true;
 }

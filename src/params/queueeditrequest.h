@@ -1,8 +1,11 @@
 /* melodeck: the "queue" sub-commands that choose the music (add, find,
-   del, clear, shuffle, playlists, load, save), checked on the host thread
-   and carried out by the processing thread */
+   del, clear, shuffle, playlists, load, save, ls, artists, albums, move,
+   rm, more, insert, searchplay, show), checked on the host thread and
+   carried out by the processing thread */
 #ifndef MELODECK_QUEUEEDITREQUEST_H
 #define MELODECK_QUEUEEDITREQUEST_H
+
+#include "fixedstr.h"
 
 namespace melodeck {
 
@@ -10,14 +13,18 @@ namespace melodeck {
    with error when it is not null. */
 struct queueedit {
     int code;
-    const char *arg;   /* points into the value */
+    const char *arg;   /* argtext, or "" for those that take none; the
+                          record is used where it was filled */
+    fixedstr argtext;
     const char *error; /* "error: missing argument", ... */
 };
 
 /* Whether value (the "queue" value, not empty) names one of these
    sub-commands; if so, fills edit.  The argument is the text after the
-   sub-command and its one separating blank, as typed; setparam's other
-   sub-commands split the value their own way. */
+   sub-command without the blanks around it (blanks inside kept); "add"
+   and "insert" drop a folder's trailing '/', and the positions of "del"
+   and "move" are digits alone as typed after the one separating blank.
+   setparam's other sub-commands split the value their own way. */
 bool parsequeueedit(const char *value, queueedit &edit);
 
 }

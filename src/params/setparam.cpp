@@ -6,7 +6,8 @@
 #include "queuerequest.h"
 #include "shell/console.h"
 #include "shell/locks.h"
-#include "shell/readint.h"
+#include "shell/readseek.h"
+#include "shell/readvalue.h"
 #include "shell/state.h"
 #include "worker/commandqueue.h"
 
@@ -36,10 +37,45 @@ int refuse(const char *text)
     return 0;
 }
 
+/* How a value is read where one is given: a typo is refused before it can
+   act, and says why. */
+enum valuekind {
+    VALUE_IGNORED, /* the command takes none */
+    VALUE_NUMBER,
+    VALUE_SWITCH, /* 0/1, on/off, ... */
+    VALUE_SEEK,
+};
+
+bool readsas(valuekind kind, const char *value)
+{
+    int n;
+    seekvalue seek;
+    switch (kind) {
+    case VALUE_IGNORED:
+        return true;
+    case VALUE_NUMBER:
+        return readnumber(value, n);
+    case VALUE_SWITCH:
+        return readswitch(value, n);
+    case VALUE_SEEK:
+        return readseek(value, seek);
+    }
+    return false;
+}
+
+int invalidnumber(const char *typed)
+{
+    conmsg(MSG_ERROR, "error: invalid number: %s", typed);
+    return 0;
+}
+
 int setverbose(const char *value)
 {
-    if (!value[0]) return show(connection.verbose);
-    int n = readint(value);
+    fixedstr typed;
+    trimblanks(typed, value);
+    if (!typed[0]) return show(connection.verbose);
+    int n;
+    if (!readswitch(typed, n)) return invalidnumber(value);
     /* The absolute value of the most negative int does not exist; it
        stands for the largest instead. */
     connection.verbose = n == INT_MIN ? INT_MAX : n < 0 ? -n : n;
@@ -48,8 +84,11 @@ int setverbose(const char *value)
 
 int setreconnect(const char *value)
 {
-    if (!value[0]) return show(connection.reconnect);
-    int n = readint(value);
+    fixedstr typed;
+    trimblanks(typed, value);
+    if (!typed[0]) return show(connection.reconnect);
+    int n;
+    if (!readnumber(typed, n)) return invalidnumber(value);
     connection.reconnect = n < 0 ? 0 : n > MPD_RECONNECT_MAX ? MPD_RECONNECT_MAX : n;
     /* A retry waiting on the old period looks at the new one now. */
     signalprocessthread();
@@ -63,7 +102,7 @@ int connect(const char *value)
                connection.connstate == MPDCONN_CONNECTED ? "connected" : "connecting");
         return 0;
     }
-    /* A connect the full queue refuses must change nothing. */
+    /* A connect refused, by its value or the full queue, changes nothing. */
     int oldstate = connection.connstate;
     fixedstr oldhost, oldpassword;
     memcpy(oldhost, connection.host, FIXEDSTR_SIZE);
@@ -71,8 +110,14 @@ int connect(const char *value)
     int oldport = connection.port;
 
     connection.connstate = MPDCONN_CONNECTING;
-    parseconnectrequest(value);
-    if (queuecommand(MPDCMD_CONNECT, "")) return 1;
+    fixedstr badport;
+    connectvalue parsed = parseconnectrequest(value, badport);
+    if (parsed == CONNECTVALUE_HOSTTOOLONG)
+        refuse("error: host too long");
+    else if (parsed == CONNECTVALUE_BADPORT)
+        invalidnumber(badport);
+    else if (queuecommand(MPDCMD_CONNECT, ""))
+        return 1;
 
     connection.connstate = oldstate;
     memcpy(connection.host, oldhost, FIXEDSTR_SIZE);
@@ -106,38 +151,52 @@ int queue(const char *value)
     return req.sub != QUEUE_INVALID;
 }
 
-/* A setting to show when the value is empty, a command to queue otherwise. */
-int showorqueue(int value, int code, const char *arg)
+/* The command with the value, without the blanks around it, as its
+   argument; a value that does not read as kind wants is refused instead. */
+int queuevalue(int code, valuekind kind, const char *value)
 {
-    return arg[0] ? queuecommand(code, arg) : show(value);
+    if (kind == VALUE_IGNORED) return queuecommand(code, "");
+    fixedstr arg;
+    trimblanks(arg, value);
+    if (arg[0] && !readsas(kind, arg)) return invalidnumber(value);
+    return queuecommand(code, arg);
+}
+
+/* A setting to show when the value is empty, a command to queue otherwise. */
+int showorqueue(int shown, int code, valuekind kind, const char *value)
+{
+    fixedstr arg;
+    trimblanks(arg, value);
+    return arg[0] ? queuevalue(code, kind, value) : show(shown);
 }
 
 struct simplecommand {
     const char *name;
     int code;
-    bool passvalue; /* the value is the command's argument */
+    valuekind value;
 };
 
 /* Names that only queue their command, in the order they are matched. */
 const simplecommand simplecommands[] = {
-    {"play", MPDCMD_PLAY, true},   {"pause", MPDCMD_PAUSE, false}, {"stop", MPDCMD_STOP, false},
-    {"seek", MPDCMD_SEEK, true},   {"prev", MPDCMD_PREV, false},   {"next", MPDCMD_NEXT, false},
-    {"volp", MPDCMD_VOLP, false},  {"volm", MPDCMD_VOLM, false},
+    {"play", MPDCMD_PLAY, VALUE_NUMBER},  {"pause", MPDCMD_PAUSE, VALUE_SWITCH},
+    {"stop", MPDCMD_STOP, VALUE_IGNORED}, {"seek", MPDCMD_SEEK, VALUE_SEEK},
+    {"prev", MPDCMD_PREV, VALUE_IGNORED}, {"next", MPDCMD_NEXT, VALUE_IGNORED},
+    {"volp", MPDCMD_VOLP, VALUE_IGNORED}, {"volm", MPDCMD_VOLM, VALUE_IGNORED},
 };
 
 int connectedrequest(const char *name, const char *value)
 {
     if (strcmp(name, "disconnect") == 0) return disconnect();
     for (const simplecommand &c : simplecommands)
-        if (strcmp(name, c.name) == 0) return queuecommand(c.code, c.passvalue ? value : "");
-    if (strcmp(name, "vol") == 0) return showorqueue(connection.volume, MPDCMD_VOL, value);
+        if (strcmp(name, c.name) == 0) return queuevalue(c.code, c.value, value);
+    if (strcmp(name, "vol") == 0) return showorqueue(connection.volume, MPDCMD_VOL, VALUE_NUMBER, value);
     if (strcmp(name, "mute") == 0) return queuecommand(MPDCMD_MUTE, "");
     if (strcmp(name, "queue") == 0) return queue(value);
-    if (strcmp(name, "xfade") == 0) return showorqueue((int)connection.crossfade, MPDCMD_XFADE, value);
-    if (strcmp(name, "consume") == 0) return showorqueue(connection.consume, MPDCMD_CONSUME, value);
-    if (strcmp(name, "random") == 0) return showorqueue(connection.random, MPDCMD_RANDOM, value);
-    if (strcmp(name, "repeat") == 0) return showorqueue(connection.repeat, MPDCMD_REPEAT, value);
-    if (strcmp(name, "single") == 0) return showorqueue(connection.single, MPDCMD_SINGLE, value);
+    if (strcmp(name, "xfade") == 0) return showorqueue((int)connection.crossfade, MPDCMD_XFADE, VALUE_NUMBER, value);
+    if (strcmp(name, "consume") == 0) return showorqueue(connection.consume, MPDCMD_CONSUME, VALUE_SWITCH, value);
+    if (strcmp(name, "random") == 0) return showorqueue(connection.random, MPDCMD_RANDOM, VALUE_SWITCH, value);
+    if (strcmp(name, "repeat") == 0) return showorqueue(connection.repeat, MPDCMD_REPEAT, VALUE_SWITCH, value);
+    if (strcmp(name, "single") == 0) return showorqueue(connection.single, MPDCMD_SINGLE, VALUE_SWITCH, value);
     if (strcmp(name, "cp") == 0) return mpdshowcurrentplaying(value);
     conmsg(MSG_ERROR, "error: unknown parameter %s", name);
     return 0;
@@ -150,12 +209,20 @@ int request(const char *name, const char *value)
         fixedstrcopy(connection.cpfmt, value[0] ? value : MPD_DEFAULTCPFMT);
         return 1;
     }
+    if (strcmp(name, "qfmt") == 0) {
+        fixedstrcopy(connection.qfmt, value[0] ? value : MPD_DEFAULTQUEUEFMT);
+        return 1;
+    }
     if (strcmp(name, "verbose") == 0) return setverbose(value);
     if (strcmp(name, "reconnect") == 0) return setreconnect(value);
     if (strcmp(name, "connect") == 0) return connect(value);
     /* The retries are the plug-in's own: "disconnect" ends them, between
-       attempts as during one. */
-    if (strcmp(name, "disconnect") == 0 && connection.retrying && connection.connstate == MPDCONN_DISCONNECTED)
+       attempts as during one.  A connect the player asked for is ended the
+       same way while it is still being made: the last word is the
+       player's. */
+    if (strcmp(name, "disconnect") == 0 &&
+        ((connection.retrying && connection.connstate == MPDCONN_DISCONNECTED) ||
+         connection.connstate == MPDCONN_CONNECTING))
         return disconnect();
     if (connection.connstate != MPDCONN_CONNECTED) return refuse("error: not connected");
     return connectedrequest(name, value);

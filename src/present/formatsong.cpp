@@ -5,6 +5,7 @@
 #include "shell/state.h"
 #include "shell/stringformatter.h"
 
+#include <limits.h>
 #include <mpd/client.h>
 #include <string.h>
 
@@ -38,21 +39,28 @@ struct songsource {
     const char *tag(mpd_tag_type type) const {
         return song ? mpd_song_get_tag(song, type, 0) : mpdentrytag(*entry, type);
     }
+    /* The file or URL: what tells an untagged song or a stream apart. */
+    const char *file() const { return song ? mpd_song_get_uri(song) : mpdentryfile(*entry); }
 };
 
-/* The converted first value of a tag, in a buffer the caller frees; null
-   when the tag is absent, empty or converts to nothing. */
-char *converttag(const songsource &song, mpd_tag_type type, char *&tagbuf)
+/* value (UTF-8) converted, in a buffer the caller frees; null when it is
+   absent, empty or converts to nothing. */
+char *convert(const char *value, char *&tagbuf)
 {
     delete[] tagbuf;
     tagbuf = 0;
-    const char *value = song.tag(type);
     if (!value || !value[0]) return 0;
     size_t n = strlen(value);
     tagbuf = new char[n + 1];
     size_t written = decodeutf8((unsigned char *)tagbuf, n + 1, (const unsigned char *)value, n, 0);
     tagbuf[written] = '\0';
     return written ? tagbuf : 0;
+}
+
+/* The converted first value of a tag, as convert gives it. */
+char *converttag(const songsource &song, mpd_tag_type type, char *&tagbuf)
+{
+    return convert(song.tag(type), tagbuf);
 }
 
 void puttime(songwriter &out, int seconds)
@@ -114,6 +122,10 @@ char *formatsource(const songsource &song, int duration, bool current, char *buf
             tag = converttag(song, MPD_TAG_GENRE, tagbuf);
             if (tag) out.put(tag);
             break;
+        case 'f':
+            tag = convert(song.file(), tagbuf);
+            if (tag) out.put(tag);
+            break;
         case 'b':
             putnumber(out, (int)connection.kbitrate);
             break;
@@ -142,17 +154,26 @@ char *formatsource(const songsource &song, int duration, bool current, char *buf
     return buf;
 }
 
+/* The library reads "Time" as atoi does into an unsigned: a negative value
+   comes out past the int range, and a huge one past it too, or, in the
+   32-bit build, stopped at the int's largest.  No real server sends
+   either; they show as an unknown length rather than a nonsense time. */
+int durationseconds(unsigned duration)
+{
+    return duration >= INT_MAX ? 0 : (int)duration;
+}
+
 }
 
 char *mpdformatsong(mpd_song *song, char *buf, int size, const char *format)
 {
     bool current = song == connection.cursong && connection.status;
-    return formatsource({song, 0}, (int)mpd_song_get_duration(song), current, buf, size, format);
+    return formatsource({song, 0}, durationseconds(mpd_song_get_duration(song)), current, buf, size, format);
 }
 
 char *mpdformatentry(const mpdentry *entry, char *buf, int size, const char *format)
 {
-    return formatsource({0, entry}, (int)entry->duration, false, buf, size, format);
+    return formatsource({0, entry}, durationseconds(entry->duration), false, buf, size, format);
 }
 
 }

@@ -4,12 +4,11 @@
 
 namespace melodeck {
 
-/* Album, artist, title and total time. */
-extern const char MPD_DEFAULTQUEUEFMT[];
-
-/* Entry pos expanded with format (null or empty: the default queue format),
-   or "error: invalid song position".  The caller holds connlock and
-   queuelock, or is the processing thread, the queue's only writer. */
+/* Entry pos expanded with format (null or empty: the player's qfmt), or
+   "error: invalid song position".  The caller holds connlock and
+   queuelock; the processing thread, the queue's only writer, may read the
+   queue without queuelock, but qfmt is the game thread's: it passes its
+   own copy of it. */
 char *mpdqueuegetsong(int pos, char *buf, int size, const char *format);
 
 }

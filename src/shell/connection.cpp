@@ -6,6 +6,7 @@ namespace melodeck {
 
 const char MPD_DEFAULTHOST[] = "127.0.0.1";
 const char MPD_DEFAULTCPFMT[] = "\fs\f3\fs\fb%s\fr\f0%A \f1- \f0%T \f1[%e/%t] %p%% \f9(%v%%)\fr";
+const char MPD_DEFAULTQUEUEFMT[] = "\f7%a: \f7%A | %T \f9[%t]\fr";
 
 void mpdqueueclear()
 {
@@ -18,6 +19,7 @@ mpdconnection::mpdconnection()
     port = MPD_DEFAULTPORT;
     fixedstrcopy(password, "");
     fixedstrcopy(cpfmt, MPD_DEFAULTCPFMT);
+    fixedstrcopy(qfmt, MPD_DEFAULTQUEUEFMT);
     verbose = 0;
     reconnect = 0;
     retrying = false;

@@ -21,10 +21,22 @@ static size_t keptlength(const char *value)
     return n;
 }
 
-mpdentry *mpdentrypack(unsigned id, unsigned duration, const char *const tags[MPDENTRY_TAGS])
+/* Copies the kept part of value to text at at; its offset, 0 for none. */
+static unsigned short putvalue(char *text, size_t &at, const char *value, size_t length)
+{
+    if (!length) return 0;
+    unsigned short offset = (unsigned short)at;
+    memcpy(text + at, value, length);
+    text[at + length] = '\0';
+    at += length + 1;
+    return offset;
+}
+
+mpdentry *mpdentrypack(unsigned id, unsigned duration, const char *const tags[MPDENTRY_TAGS], const char *file)
 {
     size_t lengths[MPDENTRY_TAGS];
-    size_t textsize = 1;
+    size_t filelength = file ? keptlength(file) : 0;
+    size_t textsize = 1 + (filelength ? filelength + 1 : 0);
     for (int i = 0; i < MPDENTRY_TAGS; i++) {
         lengths[i] = tags[i] ? keptlength(tags[i]) : 0;
         if (lengths[i]) textsize += lengths[i] + 1;
@@ -33,19 +45,10 @@ mpdentry *mpdentrypack(unsigned id, unsigned duration, const char *const tags[MP
     mpdentry *entry = (mpdentry *)block;
     entry->id = id;
     entry->duration = duration;
-    entry->stream = false;
     entry->text[0] = '\0';
     size_t at = 1;
-    for (int i = 0; i < MPDENTRY_TAGS; i++) {
-        if (!lengths[i]) {
-            entry->tagat[i] = 0;
-            continue;
-        }
-        entry->tagat[i] = (unsigned short)at;
-        memcpy(entry->text + at, tags[i], lengths[i]);
-        entry->text[at + lengths[i]] = '\0';
-        at += lengths[i] + 1;
-    }
+    for (int i = 0; i < MPDENTRY_TAGS; i++) entry->tagat[i] = putvalue(entry->text, at, tags[i], lengths[i]);
+    entry->fileat = putvalue(entry->text, at, file, filelength);
     return entry;
 }
 
@@ -53,13 +56,13 @@ mpdentry *mpdentryfromsong(const mpd_song *song)
 {
     const char *tags[MPDENTRY_TAGS];
     for (int i = 0; i < MPDENTRY_TAGS; i++) tags[i] = mpd_song_get_tag(song, MPDENTRY_TAGTYPES[i], 0);
-    mpdentry *entry = mpdentrypack(mpd_song_get_id(song), mpd_song_get_duration(song), tags);
-    entry->stream = mpdentryisstream(mpd_song_get_uri(song));
-    return entry;
+    return mpdentrypack(mpd_song_get_id(song), mpd_song_get_duration(song), tags, mpd_song_get_uri(song));
 }
 
-bool mpdentryisstream(const char *uri)
+bool mpdentryisstream(const mpdentry &entry)
 {
+    const char *uri = mpdentryfile(entry);
+    if (!uri) return true;
     const char *p = uri;
     while ((*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z') || (*p >= '0' && *p <= '9') || *p == '+' ||
            *p == '-' || *p == '.')

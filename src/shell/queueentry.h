@@ -1,11 +1,11 @@
 /* melodeck: one entry of the cached play queue, as compact as its use
    allows.
  *
- * An entry is only ever read to show it (six tags and the duration) and to
- * be found again by its id when the server reports the queue's changes, so
- * it keeps just that, in one allocation: the id, the duration, whether it
- * is a stream, and the first value of each of the six tags in UTF-8, as
- * the server sent them. */
+ * An entry is only ever read to show it (six tags, its file and the
+ * duration) and to be found again by its id when the server reports the
+ * queue's changes, so it keeps just that, in one allocation: the id, the
+ * duration, the first value of each of the six tags and the file or URL,
+ * in UTF-8 as the server sent them. */
 #ifndef MELODECK_QUEUEENTRY_H
 #define MELODECK_QUEUEENTRY_H
 
@@ -24,7 +24,7 @@ extern const mpd_tag_type MPDENTRY_TAGTYPES[MPDENTRY_TAGS];
 
 /* A value longer than this is cut (at a character's start): no answer line
    libmpdclient accepts comes near it, and the cut keeps every offset of the
-   record within 16 bits. */
+   record (six tags and the file) within 16 bits. */
 enum { MPDENTRY_TAGMAX = 8191 };
 
 struct mpdentry {
@@ -33,29 +33,37 @@ struct mpdentry {
     /* Where each tag's text starts in text; text[0] is the empty text
        that an absent tag points at. */
     unsigned short tagat[MPDENTRY_TAGS];
-    /* a URI with a scheme ("http://..."): the only kind of song whose tags
-       another client can set or clear */
-    bool stream;
+    unsigned short fileat;
     char text[1]; /* the tags' texts, each NUL-terminated; the record is
                      allocated as long as they need */
 };
 
-/* A new record, not a stream; tags[i] is the value of MPDENTRY_TAGTYPES[i],
-   null or empty when absent.  Freed with mpdentryfree. */
-mpdentry *mpdentrypack(unsigned id, unsigned duration, const char *const tags[MPDENTRY_TAGS]);
+/* A new record; tags[i] is the value of MPDENTRY_TAGTYPES[i], null or empty
+   when absent, file the song's file or URL (null or empty: none known).
+   Freed with mpdentryfree. */
+mpdentry *mpdentrypack(unsigned id, unsigned duration, const char *const tags[MPDENTRY_TAGS],
+                       const char *file = 0);
 
 /* The record of a song of the library's. */
 mpdentry *mpdentryfromsong(const mpd_song *song);
 
 void mpdentryfree(mpdentry *entry);
 
-/* Whether a song of this URI is a stream, as the server tells them: a
-   scheme in front ("http://", "https://"); a library path has none. */
-bool mpdentryisstream(const char *uri);
-
 /* The first value of tag in UTF-8; null when the entry has none (absent,
    empty, or a tag the record does not keep). */
 const char *mpdentrytag(const mpdentry &entry, mpd_tag_type tag);
+
+/* The file or URL in UTF-8; null when none was known. */
+inline const char *mpdentryfile(const mpdentry &entry)
+{
+    return entry.fileat ? entry.text + entry.fileat : 0;
+}
+
+/* Whether the entry is a stream, as the server tells them: a scheme in
+   front of its URL ("http://"); a file of the library has none.  The only
+   kind of song whose tags another client can set or clear.  An entry of
+   no known file counts as one. */
+bool mpdentryisstream(const mpdentry &entry);
 
 /* Frees every entry of entries, last first; the array keeps its room. */
 void mpdfreeentries(vector<mpdentry *> &entries);

@@ -3,6 +3,8 @@
 #include "commandqueue.h"
 #include "shell/locks.h"
 #include "shell/readint.h"
+#include "shell/readseek.h"
+#include "shell/readvalue.h"
 #include "shell/state.h"
 
 #include <mpd/client.h>
@@ -20,8 +22,12 @@ bool mpdplay(const char *arg)
     return mpd_run_play(connection.conn);
 }
 
-bool mpdpause(const char *)
+bool mpdpause(const char *arg)
 {
+    /* "pause 1" and "pause 0" say what the player wants, whatever the state
+       the last refresh saw; only "pause" alone toggles. */
+    int pause;
+    if (arg[0] && readswitch(arg, pause)) return mpd_run_pause(connection.conn, pause != 0);
     return mpd_run_toggle_pause(connection.conn);
 }
 
@@ -44,7 +50,10 @@ bool mpdstop(const char *)
 
 bool mpdseekcmd(const char *arg)
 {
-    return mpdseek(readint(arg));
+    seekvalue seek;
+    /* The host thread lets no other text through. */
+    if (!readseek(arg, seek)) return true;
+    return mpdseek(seek);
 }
 
 bool mpdprevious(const char *)
@@ -71,7 +80,11 @@ bool mpdvolumedown(const char *)
 
 bool mpdvolume(const char *arg)
 {
-    return mpdsetvolume(readint(arg));
+    int n = readint(arg);
+    if (!startswithsign(arg)) return mpdsetvolume(n);
+    /* A change from the cached volume, as volp and volm make; the clamp
+       first, so that the sum cannot overflow. */
+    return mpdsetvolume(connection.volume + clamp(n, -100, 100));
 }
 
 bool mpdmutecmd(const char *)
@@ -84,24 +97,32 @@ bool mpdcrossfade(const char *arg)
     return mpd_run_crossfade(connection.conn, (unsigned)clamp(readint(arg), 0, 30));
 }
 
+/* on/off, yes/no, true/false or a number; the host thread refused the rest. */
+static bool readmode(const char *arg)
+{
+    int n;
+    readswitch(arg, n);
+    return n != 0;
+}
+
 bool mpdconsume(const char *arg)
 {
-    return mpd_run_consume(connection.conn, readint(arg) != 0);
+    return mpd_run_consume(connection.conn, readmode(arg));
 }
 
 bool mpdrandom(const char *arg)
 {
-    return mpd_run_random(connection.conn, readint(arg) != 0);
+    return mpd_run_random(connection.conn, readmode(arg));
 }
 
 bool mpdrepeat(const char *arg)
 {
-    return mpd_run_repeat(connection.conn, readint(arg) != 0);
+    return mpd_run_repeat(connection.conn, readmode(arg));
 }
 
 bool mpdsingle(const char *arg)
 {
-    return mpd_run_single(connection.conn, readint(arg) != 0);
+    return mpd_run_single(connection.conn, readmode(arg));
 }
 
 bool mpdsetvolume(int volume)
@@ -131,7 +152,7 @@ static float singleprecision(float x)
     return stored;
 }
 
-bool mpdseek(int percent)
+bool mpdseek(const seekvalue &seek)
 {
     /* The cached status may be older than a next or play just executed:
        asked now, it names the song that really plays. */
@@ -139,11 +160,19 @@ bool mpdseek(int percent)
     if (!status) return false;
     bool ok = true;
     if (mpd_status_get_state(status) == MPD_STATE_PLAY && mpd_status_get_song_id(status) >= 0) {
-        int total = (int)mpd_status_get_total_time(status);
-        float step = singleprecision((float)total / 100.0f);
-        int pct = clamp(percent, 0, 100);
-        double target = (double)pct * (double)step;
-        ok = mpd_run_seek_current(connection.conn, (float)(int)target, false);
+        double target = seek.amount;
+        if (seek.kind == SEEK_PERCENT) {
+            int total = (int)mpd_status_get_total_time(status);
+            float step = singleprecision((float)total / 100.0f);
+            target = (int)((double)clamp(seek.amount, 0, 100) * (double)step);
+        } else if (seek.kind == SEEK_BY) {
+            /* From the elapsed time the server reports now, not the last
+               refresh's; before the start is the start, and past the end
+               the server moves on as it does when a song ends. */
+            target = mpd_status_get_elapsed_ms(status) / 1000.0 + seek.amount;
+            if (target < 0) target = 0;
+        }
+        ok = mpd_run_seek_current(connection.conn, (float)target, false);
     }
     mpd_status_free(status);
     return ok;

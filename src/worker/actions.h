@@ -7,6 +7,8 @@
 
 namespace melodeck {
 
+struct seekvalue;
+
 bool mpdplay(const char *arg);
 bool mpdpause(const char *arg);
 bool mpdstop(const char *arg);
@@ -27,8 +29,9 @@ bool mpdsingle(const char *arg);
 bool mpdsetvolume(int volume);
 /* Mute when the cached volume is not 0, else restore the muted one. */
 bool mpdmute();
-/* Seek within the current song to a percentage, while playing. */
-bool mpdseek(int percent);
+/* Seek within the current song, while playing: to a percentage, to a
+   time, or by seconds from the elapsed time. */
+bool mpdseek(const seekvalue &seek);
 
 }
 

@@ -79,4 +79,28 @@ unsigned mpdcmddiscard(unsigned keep)
     return found;
 }
 
+bool mpdcmdpending(int code)
+{
+    for (int i = 0; i < mpdcommands.length(); i++)
+        if (mpdcommands[i]->code == code) return true;
+    return false;
+}
+
+bool mpdcmdkeeplastconnect()
+{
+    int last = -1;
+    for (int i = 0; i < mpdcommands.length(); i++) {
+        int code = mpdcommands[i]->code;
+        if (code == MPDCMD_CONNECT) last = i;
+        if (code == MPDCMD_DISCONNECT) last = -1;
+    }
+    mpdcommand *kept = last >= 0 ? mpdcommands[last] : 0;
+    while (!mpdcommands.empty()) {
+        mpdcommand *cmd = mpdcommands.pop();
+        if (cmd != kept) delete cmd;
+    }
+    if (kept) mpdcommands.add(kept);
+    return kept != 0;
+}
+
 }

@@ -33,6 +33,14 @@ inline unsigned mpdcmdbit(int code) { return 1u << code; }
    code is in keep, which stay in their order.  Returns the keep codes found. */
 unsigned mpdcmddiscard(unsigned keep);
 
+/* Whether a command of the code is pending. */
+bool mpdcmdpending(int code);
+
+/* Delete pending commands unexecuted, the last first, except the last
+   connect when no disconnect came after it: the player's last word on the
+   connection.  True when that connect was kept. */
+bool mpdcmdkeeplastconnect();
+
 }
 
 #endif

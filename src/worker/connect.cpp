@@ -1,9 +1,11 @@
 #include "connect.h"
 
 #include "commandqueue.h"
+#include "music/keptlist.h"
 #include "shell/console.h"
 #include "shell/locks.h"
 #include "shell/state.h"
+#include "shell/stringformatter.h"
 
 #include <mpd/client.h>
 #include <netinet/in.h>
@@ -33,25 +35,39 @@ static bool sameserver(const mpdtarget &a, const mpdtarget &b)
 }
 
 /* Whether the connect still stands: connstate as it was when the connect
-   started, and the thread not ending.  Under connlock. */
+   started, the thread not ending, and no "disconnect" of the player's
+   behind it (a connect typed after that one leaves connstate saying
+   connecting again, but the disconnect came first).  Under connlock. */
 static bool wanted(int from)
 {
-    return connection.connstate == from && !mpdstopping();
+    takelock(cmdlock);
+    bool stands = connection.connstate == from && processcommands && !mpdcmdpending(MPDCMD_DISCONNECT);
+    droplock(cmdlock);
+    return stands;
 }
 
-/* The host as libmpdclient reads it: a password written in front of it
-   ("password@host", as MPD_HOST has it) is never shown. */
-static const char *shownhost(mpd_connection *conn, const mpdtarget &to)
+/* The server as libmpdclient reached it: the host without a password
+   written in front of it ("password@host", as MPD_HOST has it, is never
+   shown), and the port it used (its default, or MPD_PORT, for port 0);
+   a socket path alone, since no port goes with it. */
+static void servername(fixedstr &name, mpd_connection *conn, const mpdtarget &to)
 {
     const mpd_settings *settings = mpd_connection_get_settings(conn);
     const char *host = settings ? mpd_settings_get_host(settings) : 0;
-    if (host) return host;
-    const char *at = strchr(to.host, '@');
-    return at && at != to.host ? at + 1 : to.host;
+    unsigned port = settings ? mpd_settings_get_port(settings) : (unsigned)to.port;
+    if (!host) {
+        const char *at = strchr(to.host, '@');
+        host = at && at != to.host ? at + 1 : to.host;
+    }
+    if (host[0] == '/' || host[0] == '@')
+        stringformatter{name}("%s", host);
+    else
+        stringformatter{name}("%s:%u", host, port);
 }
 
 /* Only a server's reply is a refusal: of the password, which libmpdclient
-   sends itself when the host carries one.  Trying again cannot help it. */
+   sends itself when the host carries one, or of the status to a client
+   without the permission to read it.  Trying again cannot help it. */
 static mpdconnectresult whyfailed(mpd_connection *conn)
 {
     return mpd_connection_get_error(conn) == MPD_ERROR_SERVER ? CONNECT_REFUSED : CONNECT_UNREACHABLE;
@@ -69,9 +85,11 @@ static mpdconnectresult connectfailed(const mpdtarget &to, int from, bool quiet,
     bool stands = wanted(from);
     if (stands) connection.connstate = MPDCONN_DISCONNECTED;
     if (stands && !quiet && !conn) conmsgsafe(MSG_ERROR, "couldn't create mpd_connection resource");
-    if (stands && !quiet && conn)
-        conmsgsafe(MSG_ERROR, "connection to mpd %s:%d failed (%s)", shownhost(conn, to), to.port,
-                   text ? text : "unknown");
+    if (stands && !quiet && conn) {
+        fixedstr name;
+        servername(name, conn, to);
+        conmsgsafe(MSG_ERROR, "connection to mpd %s failed (%s)", name, text ? text : "unknown");
+    }
     if (conn) mpd_connection_free(conn);
     connection.conn = 0;
     droplock(connlock);
@@ -115,6 +133,11 @@ mpdconnectresult mpdconnect(bool retry)
     sendatonce(conn);
     if (to.password[0] && !mpd_run_password(conn, to.password))
         return connectfailed(to, from, retry, whyfailed(conn));
+    /* A server that wants a password lets a client without one connect and
+       then refuses it everything: connected is what can read the status. */
+    mpd_status *status = mpd_run_status(conn);
+    if (!status) return connectfailed(to, from, retry, whyfailed(conn));
+    mpd_status_free(status);
 
     takelock(connlock);
     if (!wanted(from)) {
@@ -124,9 +147,14 @@ mpdconnectresult mpdconnect(bool retry)
         return CONNECT_DROPPED;
     }
     connection.connstate = MPDCONN_CONNECTED;
+    /* The queue reads 0 entries until the first refresh has listed it: say
+       it is loading, so that no one takes it for empty. */
+    connection.queuebusy = true;
     if (sameserver(to, lastserver)) connection.mutedvolume = lastmuted;
     lastserver = to;
-    conmsgsafe(MSG_INFO, "successfully connected to mpd %s:%d", shownhost(conn, to), to.port);
+    fixedstr name;
+    servername(name, conn, to);
+    conmsgsafe(MSG_INFO, "successfully connected to mpd %s", name);
     droplock(connlock);
     return CONNECT_DONE;
 }
@@ -136,13 +164,19 @@ void mpddisconnect(bool announce)
     takelock(connlock);
     if (connection.conn) lastmuted = connection.mutedvolume;
     connection.reset();
+    /* What "queue more" would show came from the server left behind. */
+    mpdlistforget();
     takelock(cmdlock);
-    /* A connect queued behind this disconnect is the player's next wish:
-       keep it, and keep connstate saying so in the same locked step.  When
-       the thread is ending, nothing survives. */
-    unsigned keep = processcommands ? mpdcmdbit(MPDCMD_CONNECT) : 0;
-    if (mpdcmddiscard(keep) & mpdcmdbit(MPDCMD_CONNECT))
-        connection.connstate = MPDCONN_CONNECTING;
+    /* A connect queued behind this disconnect is the player's next wish,
+       unless a disconnect came after it: keep it, and keep connstate saying
+       so in the same locked step.  When the thread is ending, nothing
+       survives. */
+    bool connectkept = false;
+    if (processcommands)
+        connectkept = mpdcmdkeeplastconnect();
+    else
+        mpdcmddiscard(0);
+    if (connectkept) connection.connstate = MPDCONN_CONNECTING;
     if (announce) conmsgsafe(MSG_INFO, "disconnected from mpd");
     droplock(cmdlock);
     droplock(connlock);

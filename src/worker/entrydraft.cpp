@@ -9,10 +9,19 @@ namespace melodeck {
 void mpddraftbegin(mpdentrydraft &draft)
 {
     draft.id = 0;
-    draft.stream = false;
     draft.seconds = 0;
     draft.duration[0] = '\0';
     for (int i = 0; i < MPDENTRY_TAGS; i++) draft.has[i] = false;
+    draft.hasfile = false;
+}
+
+/* value into to, as far as mpdentrypack may keep: one byte past the
+   limit, so that it cuts where a character starts. */
+static void keep(char *to, const char *value)
+{
+    size_t n = strnlen(value, MPDENTRY_TAGMAX + 1);
+    memcpy(to, value, n);
+    to[n] = '\0';
 }
 
 /* Milliseconds of a "duration" value, as the library computes them (1000
@@ -71,15 +80,14 @@ void mpddraftfeed(mpdentrydraft &draft, const mpd_pair *pair)
         if (strcmp(name, "Genre") == 0) tag = 5;
         break;
     case 'f':
-        if (strcmp(name, "file") == 0) draft.stream = mpdentryisstream(value);
+        if (strcmp(name, "file") == 0 && !draft.hasfile) {
+            keep(draft.file, value);
+            draft.hasfile = true;
+        }
         return;
     }
     if (tag < 0 || draft.has[tag]) return;
-    /* one byte past the limit, so that mpdentrypack cuts it where a
-       character starts */
-    size_t n = strnlen(value, MPDENTRY_TAGMAX + 1);
-    memcpy(draft.tags[tag], value, n);
-    draft.tags[tag][n] = '\0';
+    keep(draft.tags[tag], value);
     draft.has[tag] = true;
 }
 
@@ -89,9 +97,7 @@ mpdentry *mpddraftfinish(const mpdentrydraft &draft)
     for (int i = 0; i < MPDENTRY_TAGS; i++) tags[i] = draft.has[i] ? draft.tags[i] : 0;
     unsigned duration = draft.seconds;
     if (duration == 0 && draft.duration[0]) duration = (millisof(draft.duration) + 500u) / 1000u;
-    mpdentry *entry = mpdentrypack(draft.id, duration, tags);
-    entry->stream = draft.stream;
-    return entry;
+    return mpdentrypack(draft.id, duration, tags, draft.hasfile ? draft.file : 0);
 }
 
 }

@@ -3,8 +3,10 @@
 #include "actions.h"
 #include "commandqueue.h"
 #include "connect.h"
+#include "heldrefusal.h"
 #include "idlewait.h"
 #include "music/queueedit.h"
+#include "music/queueplay.h"
 #include "reconnect.h"
 #include "refresh.h"
 #include "shell/console.h"
@@ -47,6 +49,11 @@ static void queuerefresh()
     droplock(cmdlock);
 }
 
+static bool readscachedqueue(int code)
+{
+    return code == MPDCMD_FIND || code == MPDCMD_SEARCHPLAY || code == MPDCMD_SHOW;
+}
+
 /* Runs one command; false when it failed. */
 static bool execute(const mpdcommand &cmd, threadstate &ts)
 {
@@ -57,7 +64,10 @@ static bool execute(const mpdcommand &cmd, threadstate &ts)
            when the server cannot be reached. */
         mpdretrycancel(ts.retry);
         mpdconnectresult result = mpdconnect(false);
-        if (result != CONNECT_DONE) mpdconnectfailed(ts.retry, result);
+        /* Dropped, it has closed what it made and said nothing: the
+           player's disconnect behind it, or deinit, takes over, and a reset
+           here would discard that disconnect. */
+        if (result != CONNECT_DONE && result != CONNECT_DROPPED) mpdconnectfailed(ts.retry, result);
         announcesong = true;
         return result == CONNECT_DONE;
     }
@@ -70,7 +80,12 @@ static bool execute(const mpdcommand &cmd, threadstate &ts)
         if (!connection.conn) return true;
         return mpdrefresh(announcesong);
     }
+    /* A search or a view of the cached queue must see every edit typed
+       before it, whose refresh is queued behind it: the cache is brought
+       up to date first, as that refresh would. */
+    if (readscachedqueue(cmd.code) && connection.conn && !mpdrefresh(announcesong)) return false;
     if (mpdqueueeditcode(cmd.code)) return !connection.conn || mpdqueueedit(cmd.code, cmd.arg);
+    if (mpdqueueplaycode(cmd.code)) return !connection.conn || mpdqueueplay(cmd.code, cmd.arg, announcesong);
     if (cmd.code < MPDCMD_PLAY || cmd.code > MPDCMD_SINGLE) return true;
     /* Every disconnect discards the player commands, so none should find the
        connection gone; if one ever does, there is nothing to act on. */
@@ -86,7 +101,7 @@ static bool execute(const mpdcommand &cmd, threadstate &ts)
    name. */
 static bool mpdcmdrefusable(int code)
 {
-    return (code >= MPDCMD_PLAY && code <= MPDCMD_SINGLE) || mpdqueueeditcode(code);
+    return (code >= MPDCMD_PLAY && code <= MPDCMD_SINGLE) || mpdqueueeditcode(code) || mpdqueueplaycode(code);
 }
 
 /* The error path: report; then drop the connection and everything pending,
@@ -95,12 +110,17 @@ static bool mpdcmdrefusable(int code)
 static bool commandfailed(int code, mpdretry &retry)
 {
     mpd_connection *conn = connection.conn;
-    fixedstr text;
-    fixedstrcopy(text, "unknown");
     mpd_error error = conn ? mpd_connection_get_error(conn) : MPD_ERROR_SUCCESS;
-    if (error != MPD_ERROR_SUCCESS && mpd_connection_get_error_message(conn))
-        fixedstrcopy(text, mpd_connection_get_error_message(conn));
-    bool refused = mpdcmdrefusable(code) && error == MPD_ERROR_SERVER && mpd_connection_clear_error(conn);
+    /* A refusal that the command cleared to ask one more thing is its
+       failure, unless the connection has failed since. */
+    fixedstr text;
+    bool held = mpdtakerefusal(text) && error == MPD_ERROR_SUCCESS;
+    if (!held) {
+        const char *message = error != MPD_ERROR_SUCCESS ? mpd_connection_get_error_message(conn) : 0;
+        fixedstrcopy(text, message ? message : "unknown");
+    }
+    bool refused =
+        mpdcmdrefusable(code) && (held || (error == MPD_ERROR_SERVER && mpd_connection_clear_error(conn)));
     conmsgsafe(MSG_ERROR, "mpd command error (cmd: %d) (%s)", code, text);
     if (!refused) mpdconnectionlost(retry);
     return refused;
@@ -165,6 +185,7 @@ static void blocksigpipe()
 int mpdprocess(void *)
 {
     blocksigpipe();
+    mpdforgetrefusal();
     threadstate ts = {false, {false, 0}};
     bool &announcesong = ts.announcesong;
     for (;;) {

@@ -53,7 +53,7 @@ struct changebuild {
    change would otherwise keep the old tags for ever. */
 bool reusable(const changebuild &b, int from)
 {
-    return !b.refetch && !b.cached[from]->stream;
+    return !b.refetch && !mpdentryisstream(*b.cached[from]);
 }
 
 void take(changebuild &b, int from)

@@ -69,10 +69,14 @@ TEST_F(badinput, tenthousandbytevalues)
             EXPECT_EQ(r.lines, std::vector<printed>{reply("error: already connected ...")});
         } else if (name == "queue") {
             EXPECT_EQ(r.lines, std::vector<printed>{reply("error: invalid subcommand")});
+        } else if (name == "seek") {
+            /* Far more than 100 per cent; the value is cut with the line. */
+            const std::string refusal = "error: invalid number: ";
+            EXPECT_EQ(r.lines, std::vector<printed>{reply(refusal + DIGITS.substr(0, TEXTMAX - refusal.size()))});
         } else if (name != "cp") {
             EXPECT_TRUE(r.lines.empty()) << name;
         }
-        EXPECT_EQ(r.result, name == "connect" || name == "queue" ? 0 : 1) << name;
+        EXPECT_EQ(r.result, name == "connect" || name == "queue" || name == "seek" ? 0 : 1) << name;
         if (done.count(name)) {
             EXPECT_TRUE(done[name]()) << name << "\n" << host.transcript();
         }
@@ -154,7 +158,7 @@ TEST_F(badinput, printfdirectives)
     EXPECT_EQ(set("%s%n%x", "%s%n").lines, std::vector<printed>{reply("error: unknown parameter %s%n%x")});
     EXPECT_EQ(set("queue", "%s%n%x").lines, std::vector<printed>{reply("error: invalid subcommand")});
     EXPECT_EQ(answer("%s%n", "%s%n"), "");
-    EXPECT_EQ(set("verbose", "%n%s").result, 1);
+    EXPECT_EQ(set("verbose", "%n%s").lines, std::vector<printed>{reply("error: invalid number: %n%s")});
     EXPECT_EQ(answer("verbose"), "0");
 
     /* The announcement of a new song formats cpfmt too. */

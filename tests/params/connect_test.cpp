@@ -109,26 +109,43 @@ TEST_F(connectparsing, textafterthedigitsisignored)
     drivesserver();
 }
 
-/* A port with no digits is 0, which the client library reads as "its
-   default port, or MPD_PORT": pointed at a port that refuses, so that the
-   connect fails here whatever runs on 6600. */
-TEST_F(connectparsing, nonnumericportiszero)
+/* A port with no digits at all is refused: nothing is queued, nothing
+   changes, and the next connect is the first to reach a server.  Were it
+   read as 0, the client library would take MPD_PORT, pointed here at a
+   port that refuses, and print its failure first. */
+TEST_F(connectparsing, nonnumericportisrefused)
 {
     refusingport refusing;
     const char *before = getenv("MPD_PORT");
     std::string saved = before ? before : "";
     setenv("MPD_PORT", std::to_string(refusing.port()).c_str(), 1);
-    std::string line = outcome("127.0.0.1 abc");
+    size_t from = host.linecount();
+    for (const char *value : {"127.0.0.1 abc", "127.0.0.1 - secret", "127.0.0.1 :6600"}) {
+        setoutcome r = set("connect", value);
+        EXPECT_EQ(r.result, 0) << value;
+        std::string token = std::string(value).substr(10);
+        token = token.substr(0, token.find(' '));
+        EXPECT_EQ(r.lines, std::vector<printed>{reply("error: invalid number: " + token)}) << value;
+        EXPECT_EQ(answer("disconnect"), "1") << value;
+    }
+    std::string line = outcome("127.0.0.1 " + port());
     if (before)
         setenv("MPD_PORT", saved.c_str(), 1);
     else
         unsetenv("MPD_PORT");
-    EXPECT_EQ(line.rfind("melodeck: connection to mpd 127.0.0.1:0 failed (", 0), 0u) << line;
-    EXPECT_EQ(answer("disconnect"), "1");
+    EXPECT_EQ(line, "melodeck: successfully connected to mpd 127.0.0.1:" + port());
+    std::vector<testsupport::consoleline> all = host.lines();
+    for (size_t i = from; i < all.size(); i++)
+        if (all[i].text.find(" mpd ") != std::string::npos) {
+            EXPECT_EQ(all[i].text, line) << host.transcript();
+            break;
+        }
+    drivesserver();
 }
 
 /* Ports past the int range read as the largest int in every build, not
-   as what is left of them in a 32-bit long. */
+   as what is left of them in a 32-bit long; the line shows the port as
+   the client library took it, an unsigned number. */
 TEST_F(connectparsing, portsbeyondtheintrangesaturate)
 {
     struct portcase {
@@ -137,8 +154,8 @@ TEST_F(connectparsing, portsbeyondtheintrangesaturate)
     } cases[] = {{"4294967296", "2147483647"},
                  {"4294967297", "2147483647"},
                  {"99999999999999999999", "2147483647"},
-                 {"-4294967296", "-2147483648"},
-                 {"-1", "-1"}};
+                 {"-4294967296", "2147483648"},
+                 {"-1", "4294967295"}};
     for (const portcase &c : cases) {
         std::string line = outcome(std::string("127.0.0.1 ") + c.token);
         EXPECT_EQ(line.rfind(std::string("melodeck: connection to mpd 127.0.0.1:") + c.shown + " failed (", 0), 0u)
@@ -162,13 +179,13 @@ TEST_F(connectwithpassword, awrongpasswordisrefused)
 }
 
 /* With two tokens no password is sent: this server lets the client in
-   and then refuses it everything. */
+   and then refuses it everything, the status first, so the connect
+   fails. */
 TEST_F(connectwithpassword, twotokenssendnopassword)
 {
-    size_t from = host.linecount();
-    EXPECT_EQ(outcome("127.0.0.1 " + port()), "melodeck: successfully connected to mpd 127.0.0.1:" + port());
-    ASSERT_TRUE(host.waitline("disconnected from mpd", from)) << host.transcript();
-    EXPECT_TRUE(host.hasline("mpd command error (cmd: 17) (", from)) << host.transcript();
+    EXPECT_EQ(outcome("127.0.0.1 " + port()),
+              "melodeck: connection to mpd 127.0.0.1:" + port() + " failed (you don't have permission for \"status\")");
+    EXPECT_TRUE(waituntil([&] { return get("disconnect").answer == "1"; }));
 }
 
 TEST_F(connectwithpassword, tokensafterthethirdareignored)
@@ -194,6 +211,57 @@ TEST_F(connectwithpassword, aten_thousandbytepassword)
     EXPECT_EQ(answer("disconnect"), "1");
     EXPECT_EQ(outcome(server.connectvalue()), "melodeck: successfully connected to mpd 127.0.0.1:" + port());
     drivesserver();
+}
+
+/* host holds 259 bytes: a host, or a password written in front of it,
+   that does not fit is refused whole, and nothing is cut so that the
+   password would show where the host was.  One that fits to the byte
+   connects, the password sent and never shown. */
+TEST(connecthost, longerthanhostholdsisrefused)
+{
+    testsupport::scriptedpeer peer;
+    std::string port = std::to_string(peer.port());
+    struct hostcase {
+        std::string value;
+        bool accepted;
+    } cases[] = {
+        {std::string(250, 'S') + "@127.0.0.1 " + port, false},      /* 260 bytes before the blank */
+        {std::string(1000, 'S') + "@127.0.0.1 " + port, false},
+        {std::string(260, 'h') + " " + port, false},
+        {"127.0.0.1 " + port + " " + std::string(300, 'p'), true}, /* a password token is cut, as before */
+        {std::string(249, 'S') + "@127.0.0.1 " + port, true},      /* 259 bytes */
+    };
+    testsupport::testhost host;
+    ASSERT_NE(host.init(), nullptr);
+    for (const hostcase &c : cases) {
+        SCOPED_TRACE(c.value.substr(0, 20) + "... (" + std::to_string(c.value.size()) + " bytes)");
+        size_t from = host.linecount();
+        size_t sent = peer.received().size();
+        EXPECT_EQ(host.setparam("connect", c.value), c.accepted ? 1 : 0);
+        if (!c.accepted) {
+            std::vector<testsupport::consoleline> reply = host.calllines();
+            ASSERT_EQ(reply.size(), 1u);
+            EXPECT_EQ(reply[0].text, "melodeck: error: host too long");
+            EXPECT_EQ(reply[0].type, melodeck::MSG_ERROR);
+            EXPECT_EQ(host.getparam("disconnect"), "1");
+            continue;
+        }
+        EXPECT_TRUE(host.calllines().empty());
+        std::string connected = "melodeck: successfully connected to mpd 127.0.0.1:" + port;
+        ASSERT_TRUE(host.waitline(connected, from)) << host.transcript();
+        EXPECT_EQ(host.texts(from), std::vector<std::string>{connected});
+        std::vector<std::string> received = peer.received();
+        ASSERT_GT(received.size(), sent);
+        if (c.value[0] == 'S')
+            EXPECT_EQ(received[sent], "password \"" + std::string(249, 'S') + "\"");
+        else
+            EXPECT_EQ(received[sent], "password \"" + std::string(259, 'p') + "\"");
+        ASSERT_EQ(host.setparam("disconnect"), 1);
+        ASSERT_TRUE(host.waitline("melodeck: disconnected from mpd", from)) << host.transcript();
+        ASSERT_TRUE(peer.waitfor([&](const testsupport::peerlog &l) { return l.closed == l.accepted; }));
+    }
+    /* the refused ones never reached the peer */
+    EXPECT_EQ(peer.log().accepted, 2);
 }
 
 /* While the connect is under way a second one is refused, and the player

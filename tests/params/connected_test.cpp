@@ -39,7 +39,7 @@ TEST_F(connected, playpausestopnextprevseek)
     EXPECT_TRUE(waitanswer("cp", "%A - %T", "Foo - Bar"));
     EXPECT_EQ(answer("queue", "curpos"), "0");
 
-    command("pause", "the value is ignored");
+    command("pause", "1");
     ASSERT_TRUE(serveris("paused", 0));
     EXPECT_TRUE(waitanswer("pause", "", "1"));
     EXPECT_EQ(answer("play"), "0");
@@ -96,7 +96,7 @@ TEST_F(connected, volumeupdownmute)
     EXPECT_TRUE(waituntil([&] { return mpcvolume(server) == 100; }));
     EXPECT_TRUE(waitanswer("vol", "", "100"));
     /* Mute answers for any volume of 0, not only a muted one. */
-    command("vol", "-5");
+    command("vol", "-105");
     EXPECT_TRUE(waituntil([&] { return mpcvolume(server) == 0; }));
     EXPECT_TRUE(waitanswer("mute", "", "1"));
     command("vol", "4294967336");
@@ -113,7 +113,7 @@ TEST_F(connected, crossfadeandmodes)
     } steps[] = {
         {"xfade", "5", "5"},     {"xfade", "99", "30"},   {"xfade", "-3", "0"},    {"xfade", "12s", "12"},
         {"consume", "1", "1"},   {"consume", "0", "0"},   {"random", "1", "1"},    {"random", "7", "1"},
-        {"repeat", "1", "1"},    {"repeat", "abc", "0"},  {"single", "1", "1"},    {"single", "0", "0"},
+        {"repeat", "1", "1"},    {"repeat", "off", "0"},  {"single", "1", "1"},    {"single", "0", "0"},
         {"random", "-1", "1"},   {"repeat", "2", "1"},
     };
     for (const step &s : steps) {

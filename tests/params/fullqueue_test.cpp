@@ -1,6 +1,7 @@
 /* The full command queue: the processing thread is held in the first
-   refresh of a connection to the scripted peer, so nothing is pending and
-   nothing is taken until the test lets the refresh through. */
+   refresh of a connection to the scripted peer (its current song; the
+   connect has read the status before), so nothing is pending and nothing
+   is taken until the test lets the refresh through. */
 #include "support/scriptedpeer.h"
 #include "support/testhost.h"
 
@@ -20,7 +21,7 @@ class fullqueue : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        gate = peer.hold("status");
+        gate = peer.hold("currentsong");
         ASSERT_NE(host.init(), nullptr);
         ASSERT_EQ(host.setparam("connect", peer.connectvalue().c_str()), 1);
         ASSERT_TRUE(peer.waitheld(gate));
@@ -71,7 +72,7 @@ TEST_F(fullqueue, thethirtythirdcommandisrefusedsilently)
     /* The 32 accepted ones all ran, the refused ones never. */
     EXPECT_TRUE(nextsreceived(LIMIT)) << host.transcript();
     EXPECT_TRUE(peer.waitfor([](const peerlog &log) {
-        return std::count(log.lines.begin(), log.lines.end(), "status") >= LIMIT + 1;
+        return std::count(log.lines.begin(), log.lines.end(), "currentsong") >= LIMIT + 1;
     }));
     EXPECT_EQ(nextcount(), LIMIT);
     std::vector<std::string> received = peer.received();
@@ -98,7 +99,7 @@ TEST_F(fullqueue, arefuseddisconnectstaysconnected)
     /* Each next queued a refresh behind it: the queue has room again once
        the last of them is under way. */
     EXPECT_TRUE(peer.waitfor([](const peerlog &log) {
-        return std::count(log.lines.begin(), log.lines.end(), "status") >= LIMIT + 1;
+        return std::count(log.lines.begin(), log.lines.end(), "currentsong") >= LIMIT + 1;
     }));
     EXPECT_EQ(host.getparam("connect"), "1");
     EXPECT_EQ(host.setparam("disconnect", ""), 1);
@@ -118,7 +119,8 @@ TEST_F(fullqueue, arefusedconnectchangesnothing)
     EXPECT_EQ(host.setparam("connect", "127.0.0.1 1 pw"), 0);
     EXPECT_EQ(host.linecount(), from);
     EXPECT_EQ(host.getparam("connect"), "0");
-    EXPECT_EQ(host.getparam("disconnect"), "0");
+    /* the disconnect counts from the moment it was taken */
+    EXPECT_EQ(host.getparam("disconnect"), "1");
 
     peer.release(gate);
     EXPECT_TRUE(host.waitline("disconnected from mpd", from));

@@ -1,6 +1,6 @@
 /* What each parameter does while the plug-in is not connected: before the
-   first connect, and after a disconnect.  Only "cpfmt", "verbose" and
-   "connect" work; every other request is refused and reaches no server. */
+   first connect, and after a disconnect.  Only "cpfmt", "qfmt", "verbose"
+   and "connect" work; every other request is refused and reaches no server. */
 #include "paramhost.h"
 
 #include "hostapi.h"
@@ -13,6 +13,7 @@ namespace {
 
 const char NOTCONNECTED[] = "error: not connected";
 const char DEFAULTCPFMT[] = "\fs\f3\fs\fb%s\fr\f0%A \f1- \f0%T \f1[%e/%t] %p%% \f9(%v%%)\fr";
+const char DEFAULTQFMT[] = "\f7%a: \f7%A | %T \f9[%t]\fr";
 
 enum history { NEVERCONNECTED, AFTERDISCONNECT };
 
@@ -96,7 +97,8 @@ TEST_P(notconnected, stateandsettingsanswerineverystate)
     struct query {
         const char *name;
         const char *answer;
-    } queries[] = {{"connect", "0"}, {"disconnect", "1"}, {"cpfmt", DEFAULTCPFMT}, {"verbose", "0"}};
+    } queries[] = {{"connect", "0"}, {"disconnect", "1"}, {"cpfmt", DEFAULTCPFMT}, {"qfmt", DEFAULTQFMT},
+                   {"verbose", "0"}};
     for (const query &q : queries) {
         getoutcome a = get(q.name, "ignored");
         EXPECT_EQ(a.answers, 1) << q.name;
@@ -105,32 +107,47 @@ TEST_P(notconnected, stateandsettingsanswerineverystate)
     }
 }
 
-TEST_P(notconnected, cpfmtsetsandrestoresthedefault)
+/* The two formats, each on its own: setting one leaves the other. */
+TEST_P(notconnected, formatssetandrestorethedefault)
 {
-    const std::string format = "\f3%A\fr - %T %%";
-    setoutcome r = set("cpfmt", format.c_str());
-    EXPECT_EQ(r.result, 1);
-    EXPECT_TRUE(r.lines.empty());
-    EXPECT_EQ(get("cpfmt").answer, format);
-    r = set("cpfmt", "");
-    EXPECT_EQ(r.result, 1);
-    EXPECT_TRUE(r.lines.empty());
-    EXPECT_EQ(get("cpfmt").answer, DEFAULTCPFMT);
+    struct setting {
+        const char *name, *other, *defaultformat;
+    } settings[] = {{"cpfmt", "qfmt", DEFAULTCPFMT}, {"qfmt", "cpfmt", DEFAULTQFMT}};
+    const std::string format = "\f3%A\fr - %T (%f) %%";
+    for (const setting &f : settings) {
+        SCOPED_TRACE(f.name);
+        std::string other = get(f.other).answer;
+        setoutcome r = set(f.name, format.c_str());
+        EXPECT_EQ(r.result, 1);
+        EXPECT_TRUE(r.lines.empty());
+        EXPECT_EQ(get(f.name).answer, format);
+        EXPECT_EQ(get(f.other).answer, other);
+        r = set(f.name, "");
+        EXPECT_EQ(r.result, 1);
+        EXPECT_TRUE(r.lines.empty());
+        EXPECT_EQ(get(f.name).answer, f.defaultformat);
+    }
 }
 
-/* "verbose" stores the absolute value of the leading number, shows what it
-   stores when set empty, and answers only whether it is on. */
+/* "verbose" stores the absolute value of the leading number, or 1 and 0
+   for the words, shows what it stores when set empty, and answers only
+   whether it is on; a value with no number at all is refused and changes
+   nothing. */
 TEST_P(notconnected, verbosestoresshowsandanswers)
 {
     struct step {
         const char *value;
         const char *shown;
         const char *answer;
+        bool refused = false;
     } steps[] = {
         {"7", "7", "1"},
         {"-7", "7", "1"},
         {"0", "0", "0"},
-        {"abc", "0", "0"},
+        {"abc", "0", "0", true},
+        {"on", "1", "1"},
+        {"-", "1", "1", true},
+        {" OFF ", "0", "0"},
         {"12abc", "12", "1"},
         {"  -3 4", "3", "1"},
         {"+5", "5", "1"},
@@ -143,8 +160,13 @@ TEST_P(notconnected, verbosestoresshowsandanswers)
     };
     for (const step &s : steps) {
         setoutcome r = set("verbose", s.value);
-        EXPECT_EQ(r.result, 1) << s.value;
-        EXPECT_TRUE(r.lines.empty()) << s.value;
+        if (s.refused) {
+            EXPECT_EQ(r.result, 0) << s.value;
+            EXPECT_EQ(r.lines, std::vector<printed>{reply(std::string("error: invalid number: ") + s.value)});
+        } else {
+            EXPECT_EQ(r.result, 1) << s.value;
+            EXPECT_TRUE(r.lines.empty()) << s.value;
+        }
         r = set("verbose", "");
         EXPECT_EQ(r.result, 1) << s.value;
         EXPECT_EQ(r.lines, std::vector<printed>{reply(s.shown)}) << s.value;

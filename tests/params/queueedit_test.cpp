@@ -1,90 +1,15 @@
 /* Choosing the music from the game against a real mpd: "queue" add, find,
    del, clear, shuffle, playlists, load and save, each checked with mpc;
    what setparam refuses itself; and what the server refuses, which keeps
-   the connection and the commands behind it.
-
-   What the processing thread prints for a request is taken up to a fence:
-   a search queued right behind it for a text that no entry holds, whose
-   "no songs found" line comes after everything the request printed. */
-#include "paramhost.h"
-
-#include <gtest/gtest.h>
+   the connection and the commands behind it. */
+#include "musichost.h"
 
 #include <algorithm>
-#include <sstream>
 
 using namespace paramtest;
-using testsupport::consoleline;
+using namespace musictest;
 
 namespace {
-
-const char FENCE[] = "find #fence#";
-const char FENCELINE[] = "melodeck: no songs found for #fence#";
-
-/* Through conprintsafe as an error behind the name: the processing
-   thread's error line. */
-printed threaderror(const std::string &text)
-{
-    return {melodeck::MSG_ERROR, true, "melodeck: " + text};
-}
-
-std::vector<std::string> splitlines(const std::string &text)
-{
-    std::vector<std::string> lines;
-    std::stringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) lines.push_back(line);
-    return lines;
-}
-
-/* UTF-8 of the test library into the game's character set, for the texts
-   used here (é alone). */
-std::string tohost(std::string text)
-{
-    for (size_t i; (i = text.find("\xC3\xA9")) != std::string::npos;) text.replace(i, 2, "\xE9");
-    return text;
-}
-
-class queueeditbase : public paramhost {
-protected:
-    using paramhost::paramhost;
-
-    /* "queue" with value, which setparam accepts silently; then what the
-       processing thread printed for it. */
-    std::vector<printed> run(const std::string &value)
-    {
-        size_t from = host.linecount();
-        setoutcome r = set("queue", value);
-        EXPECT_EQ(r.result, 1) << value;
-        EXPECT_TRUE(r.lines.empty()) << value;
-        return fenced(from);
-    }
-
-    /* The processing thread's lines from index from on, up to the fence,
-       queued now. */
-    std::vector<printed> fenced(size_t from)
-    {
-        EXPECT_EQ(host.setparam("queue", FENCE), 1);
-        EXPECT_TRUE(host.waitline(FENCELINE, from)) << host.transcript();
-        std::vector<printed> out;
-        std::vector<consoleline> lines = host.lines();
-        for (size_t i = from; i < lines.size() && lines[i].text != FENCELINE; i++)
-            if (!lines[i].fromcall) out.push_back({lines[i].type, lines[i].safe, lines[i].text});
-        return out;
-    }
-
-    /* The server's queue, as song URIs. */
-    std::vector<std::string> files() { return splitlines(server.mpc({"-f", "%file%", "playlist"})); }
-
-    /* The cached queue shows the server's length. */
-    bool cached(size_t length) { return waitanswer("queue", "length", std::to_string(length)); }
-
-    void stillconnected(size_t from)
-    {
-        EXPECT_EQ(answer("connect"), "1");
-        EXPECT_FALSE(host.hasline("disconnected from mpd", from)) << host.transcript();
-    }
-};
 
 class queueedit : public queueeditbase {
 protected:
@@ -112,8 +37,12 @@ TEST_F(queueedit, addsatagtextafolderasongaurl)
         {"add 03-third.flac", {info("added 1 song")}, {"03-third.flac"}},
         {"add http://127.0.0.1:1/stream", {info("added 1 song")}, {"http://127.0.0.1:1/stream"}},
         {"add zz top", {info("no songs found for zz top")}, {}},
-        /* Only the one blank after the sub-command separates. */
-        {"add  Bar", {info("no songs found for  Bar")}, {}},
+        /* The blanks around the text are not the player's: a trailing one
+           would find "Bar " only. */
+        {"add  Bar ", {info("added 1 song")}, {"01-first.flac"}},
+        /* A folder as a shell's completion leaves it. */
+        {"add extra/", {info("added 2 songs")}, {"extra/06-sixth.flac", "extra/07-seventh.flac"}},
+        {"add  extra// ", {info("added 2 songs")}, {"extra/06-sixth.flac", "extra/07-seventh.flac"}},
     };
     for (const addcase &c : cases) {
         SCOPED_TRACE(c.value);
@@ -145,7 +74,7 @@ TEST_F(queueedit, findsinthecachedqueue)
         std::string pos = std::to_string(want[i]);
         EXPECT_EQ(found[i], info(pos + ": " + answer("queue", ("get " + pos).c_str())));
     }
-    EXPECT_EQ(found[10], info("and 2 more"));
+    EXPECT_EQ(found[10], info("and 2 more (queue more)"));
 
     EXPECT_EQ(run("find j\xD3GA"), (std::vector<printed>{info("1: " + answer("queue", "get 1")),
                                                           info("6: " + answer("queue", "get 6")),
@@ -230,12 +159,12 @@ TEST_F(queueedit, savesliststheplaylistsandloads)
     server.setqueue({"01-first.flac"});
     for (int i = 0; i < 21; i++) server.mpc({"save", "list" + std::to_string(100 + i)});
     EXPECT_EQ(run("load list100"), std::vector<printed>{info("added 1 song")});
-    /* The first 20 in the server's order, then the count of the rest. */
-    std::vector<std::string> names = splitlines(server.mpc({"lsplaylists"}));
-    ASSERT_EQ(names.size(), 22u);
+    /* The first 20 by name, whatever the server's order, then the count
+       of the rest. */
+    ASSERT_EQ(splitlines(server.mpc({"lsplaylists"})).size(), 22u);
     std::vector<printed> want;
-    for (int i = 0; i < 20; i++) want.push_back(info(tohost(names[i])));
-    want.push_back(info("and 2 more"));
+    for (int i = 0; i < 20; i++) want.push_back(info("list" + std::to_string(100 + i)));
+    want.push_back(info("and 2 more (queue more)"));
     EXPECT_EQ(run("playlists"), want);
 }
 
@@ -299,4 +228,287 @@ TEST_F(queueeditreadonly, addwithoutthepermission)
     EXPECT_EQ(run("find j\xF3ga"), std::vector<printed>{info("1: " + answer("queue", "get 1"))});
     stillconnected(from);
     EXPECT_EQ(files(), testsupport::mpdserveroptions::testsongs());
+}
+
+/* Untagged songs and streams told apart by their file or URL: "qfmt" is
+   the format of every entry shown without one of its own, on the game
+   thread ("queue get") and the processing thread ("queue find") alike,
+   and it outlives a disconnect. */
+TEST_F(queueedit, qfmtandthefileofanuntaggedsongandastream)
+{
+    ASSERT_EQ(run("add http://127.0.0.1:1/stream"), std::vector<printed>{info("added 1 song")});
+    ASSERT_TRUE(cached(6));
+    EXPECT_EQ(set("qfmt", "%A - %T (%f)").result, 1);
+    EXPECT_EQ(answer("qfmt"), "%A - %T (%f)");
+    struct shown {
+        const char *request;
+        std::string text;
+    } entries[] = {
+        {"get 0", "Foo - Bar (01-first.flac)"},
+        {"get 3", "unknown artist - unknown title (04-fourth.flac)"},
+        {"get 5", "unknown artist - unknown title (http://127.0.0.1:1/stream)"},
+        /* a format given still wins */
+        {"get 5 %f|%t", "http://127.0.0.1:1/stream|0:00"},
+    };
+    for (const shown &e : entries) {
+        EXPECT_EQ(set("queue", e.request).lines, std::vector<printed>{reply(e.text)}) << e.request;
+        EXPECT_EQ(answer("queue", e.request), e.text) << e.request;
+    }
+    EXPECT_EQ(run("find foo"), std::vector<printed>{info("0: Foo - Bar (01-first.flac)")});
+
+    disconnect();
+    connect();
+    ASSERT_TRUE(cached(6));
+    EXPECT_EQ(answer("queue", "get 3"), "unknown artist - unknown title (04-fourth.flac)");
+    EXPECT_EQ(set("qfmt", "").result, 1);
+    EXPECT_EQ(answer("queue", "get 0"), "\f7Tests: \f7Foo | Bar \f9[3:00]\fr");
+}
+
+/* Playing what is found and the queue around the current song. */
+namespace {
+
+class queueplay : public queueedit {
+protected:
+    /* The values queued one behind the other, none run before the last is
+       queued: the volume change (to the volume the server has already)
+       waits for connlock, held here.  The refresh behind each edit is so
+       queued behind the requests after it; then what the processing thread
+       printed for them all, up to the fence. */
+    std::vector<printed> queuedtogether(const std::vector<std::string> &values)
+    {
+        size_t from = host.linecount();
+        {
+            testsupport::connlockhold hold(host);
+            EXPECT_EQ(host.setparam("vol", host.getparam("vol")), 1);
+            for (const std::string &v : values) EXPECT_EQ(host.setparam("queue", v), 1) << v;
+        }
+        return fenced(from);
+    }
+
+    /* "POS: ENTRY" as find and show print it, the entry from the cache;
+       the current one "POS> ENTRY". */
+    printed entry(int pos, char mark = ':')
+    {
+        std::string p = std::to_string(pos);
+        return info(p + mark + " " + answer("queue", ("get " + p).c_str()));
+    }
+
+    /* searchplay's line for the entry at pos. */
+    printed entryplaying(int pos)
+    {
+        std::string p = std::to_string(pos);
+        return info("playing " + p + ": " + answer("queue", ("get " + p).c_str()));
+    }
+
+    /* The server plays (or pauses, or stopped after playing) queue
+       position pos; the plug-in is not waited for. */
+    void serverat(const std::string &state, int pos)
+    {
+        server.mpc({"play", std::to_string(pos + 1)});
+        if (state == "pause") server.mpc({"pause"});
+        if (state == "stop") server.mpc({"stop"});
+        ASSERT_EQ(mpcstate(server), state == "play" ? "playing" : state == "pause" ? "paused" : "stopped");
+    }
+};
+
+}
+
+/* A search typed right behind an edit searches the queue the edit left,
+   though the refresh that follows the edit comes after the search. */
+TEST_F(queueplay, findseesanedittypedjustbefore)
+{
+    std::vector<printed> found = queuedtogether({"add extra", "find kono"});
+    ASSERT_EQ(found.size(), 3u) << host.transcript();
+    EXPECT_EQ(found[0], info("added 2 songs"));
+    EXPECT_EQ(found[1], entry(5));
+    EXPECT_EQ(found[2], entry(6));
+    EXPECT_EQ(answer("queue", "get 6 %T"), "Sieben");
+
+    EXPECT_EQ(queuedtogether({"clear", "find Foo"}), std::vector<printed>{info("no songs found for Foo")});
+    EXPECT_TRUE(files().empty());
+    /* Another client's edit, not yet seen by any refresh of the plug-in,
+       and the plug-in's own behind it. */
+    server.mpc({"add", "01-first.flac"});
+    std::vector<printed> refilled = queuedtogether({"add 02-second.flac", "find o"});
+    ASSERT_EQ(refilled.size(), 3u) << host.transcript();
+    EXPECT_EQ(refilled[0], info("added 1 song"));
+    EXPECT_EQ(refilled[1], entry(0));
+    EXPECT_EQ(refilled[2], entry(1));
+}
+
+TEST_F(queueplay, insertsafterthecurrentsong)
+{
+    std::vector<std::string> songs = testsupport::mpdserveroptions::testsongs();
+    std::vector<std::string> sixseven = {"extra/06-sixth.flac", "extra/07-seventh.flac"};
+    /* songs with add inserted before position at. */
+    auto with = [&](std::vector<std::string> add, size_t at) {
+        std::vector<std::string> q = songs;
+        q.insert(q.begin() + at, add.begin(), add.end());
+        return q;
+    };
+    struct insertcase {
+        std::string state;
+        int current;
+        std::string value;
+        std::vector<printed> lines;
+        std::vector<std::string> queue;
+    } cases[] = {
+        {"play", 1, "insert extra", {info("added 2 songs")}, with(sixseven, 2)},
+        {"play", 1, "insert \xF6KONOM", {info("added 2 songs")}, with(sixseven, 2)},
+        {"pause", 0, "insert 04-fourth.flac", {info("added 1 song")}, with({"04-fourth.flac"}, 1)},
+        {"play", 3, "insert http://127.0.0.1:1/stream", {info("added 1 song")}, with({"http://127.0.0.1:1/stream"}, 4)},
+        {"play", 4, "insert extra", {info("added 2 songs")}, with(sixseven, 5)},
+        {"play", 1, "insert zz top", {info("no songs found for zz top")}, songs},
+        /* Nothing plays: at the end. */
+        {"stop", 1, "insert extra", {info("added 2 songs")}, with(sixseven, 5)},
+    };
+    for (const insertcase &c : cases) {
+        SCOPED_TRACE(c.state + " " + c.value);
+        server.setqueue(songs);
+        serverat(c.state, c.current);
+        EXPECT_EQ(run(c.value), c.lines) << host.transcript();
+        EXPECT_EQ(files(), c.queue);
+        EXPECT_TRUE(cached(c.queue.size()));
+        if (c.state != "stop") {
+            EXPECT_EQ(mpcposition(server), c.current);
+        }
+    }
+}
+
+TEST_F(queueplay, searchplayplaysthefirstmatch)
+{
+    std::vector<std::string> songs = testsupport::mpdserveroptions::testsongs(), twice = songs;
+    twice.insert(twice.end(), songs.begin(), songs.end());
+    server.setqueue(twice);
+
+    EXPECT_EQ(run("searchplay kono"), std::vector<printed>{info("no songs found for kono")});
+    EXPECT_EQ(mpcstate(server), "stopped");
+    /* In queue order, whichever tag matches: the title of 2 comes before
+       the album of 7. */
+    EXPECT_EQ(run("searchplay hopp\xCD"), std::vector<printed>{entryplaying(2)});
+    EXPECT_EQ(mpcstate(server), "playing");
+    EXPECT_EQ(mpcposition(server), 2);
+
+    /* What an edit typed just before brought in. */
+    std::vector<printed> lines = queuedtogether({"add extra", "searchplay sieben"});
+    ASSERT_EQ(lines.size(), 2u) << host.transcript();
+    EXPECT_EQ(lines[0], info("added 2 songs"));
+    EXPECT_EQ(lines[1], entryplaying(11));
+    EXPECT_EQ(mpcposition(server), 11);
+    EXPECT_EQ(server.mpcline({"-f", "%file%", "current"}), "extra/07-seventh.flac");
+    stillconnected(0);
+}
+
+TEST_F(queueplay, showsthequeuearoundthecurrentsong)
+{
+    std::vector<std::string> songs = testsupport::mpdserveroptions::testsongs(), many;
+    for (int i = 0; i < 9; i++) many.insert(many.end(), songs.begin(), songs.end());
+    server.setqueue(many);
+    ASSERT_TRUE(cached(45));
+
+    EXPECT_EQ(run("show"), std::vector<printed>{info("stopped")});
+    struct showcase {
+        std::string state;
+        int current;
+        std::string value;
+        int first, last;
+    } cases[] = {
+        {"play", 0, "show", 0, 3},       {"play", 1, "show", 0, 4},      {"pause", 22, "show", 19, 25},
+        {"play", 44, "show", 41, 44},    {"play", 43, "show 2", 41, 44}, {"play", 22, "show 0", 22, 22},
+        {"play", 22, "show 20", 2, 42},  {"play", 22, "show 21", 2, 42}, {"play", 22, "show 99999999999", 2, 42},
+        {"play", 22, "show  ", 19, 25},
+    };
+    for (const showcase &c : cases) {
+        SCOPED_TRACE(c.state + " " + std::to_string(c.current) + " " + c.value);
+        serverat(c.state, c.current);
+        std::vector<printed> want;
+        for (int pos = c.first; pos <= c.last; pos++) want.push_back(entry(pos, pos == c.current ? '>' : ':'));
+        /* Shown at once: the position is brought up to date first. */
+        EXPECT_EQ(run(c.value), want) << host.transcript();
+    }
+    serverat("stop", 22);
+    EXPECT_EQ(run("show"), std::vector<printed>{info("stopped")});
+
+    /* Right behind an insert, the entries it brought. */
+    server.setqueue(songs);
+    serverat("play", 1);
+    std::vector<printed> lines = queuedtogether({"insert extra", "show 1"});
+    ASSERT_EQ(lines.size(), 4u) << host.transcript();
+    EXPECT_EQ(lines[0], info("added 2 songs"));
+    EXPECT_EQ(lines[1], entry(0));
+    EXPECT_EQ(lines[2], entry(1, '>'));
+    EXPECT_EQ(lines[3], entry(2));
+    EXPECT_EQ(answer("queue", "get 2 %T"), "Sechs");
+
+    for (const char *bad : {"show x", "show -1", "show 2x", "show +3"}) {
+        setoutcome r = set("queue", bad);
+        EXPECT_EQ(r.result, 0) << bad;
+        EXPECT_EQ(r.lines, std::vector<printed>{reply("error: invalid number")}) << bad;
+    }
+    for (const char *missing : {"insert", "insert  ", "searchplay", "searchplay "}) {
+        setoutcome r = set("queue", missing);
+        EXPECT_EQ(r.result, 0) << missing;
+        EXPECT_EQ(r.lines, std::vector<printed>{reply("error: missing argument")}) << missing;
+    }
+}
+
+namespace {
+
+/* Room for six songs, five queued. */
+testsupport::mpdserveroptions roomforsix()
+{
+    testsupport::mpdserveroptions o;
+    o.maxqueuelength = 6;
+    return o;
+}
+
+class queueeditfull : public queueeditbase {
+protected:
+    queueeditfull() : queueeditbase(roomforsix()) {}
+    void SetUp() override
+    {
+        queueeditbase::SetUp();
+        if (!HasFatalFailure()) connect();
+    }
+};
+
+}
+
+/* An add or a load that the queue's limit cuts short: what it added before
+   the refusal is said first, as a whole one says it; the refusal keeps the
+   connection.  With no room at all, the refusal alone. */
+TEST_F(queueeditfull, anaddcutshortsayswhatitadded)
+{
+    std::vector<std::string> five = testsupport::mpdserveroptions::testsongs();
+    server.mpc({"save", "five"});
+    const std::string TOOLARGE = "(Playlist is too large)";
+    struct cutshort {
+        const char *value;
+        std::vector<std::string> queue; /* before */
+        std::vector<printed> lines;
+        std::vector<std::string> added;
+    } cases[] = {
+        {"add extra", five, {info("added 1 song"), threaderror("mpd command error (cmd: 18) " + TOOLARGE)},
+         {"extra/06-sixth.flac"}},
+        {"add \xF6KONOM", five, {info("added 1 song"), threaderror("mpd command error (cmd: 18) " + TOOLARGE)},
+         {"extra/06-sixth.flac"}},
+        {"load five", five, {info("added 1 song"), threaderror("mpd command error (cmd: 24) " + TOOLARGE)},
+         {"01-first.flac"}},
+        {"load five", {"01-first.flac"}, {info("added 5 songs")}, five},
+        {"add extra", {"01-first.flac", "02-second.flac", "03-third.flac", "04-fourth.flac", "05-fifth.flac",
+                       "01-first.flac"},
+         {threaderror("mpd command error (cmd: 18) " + TOOLARGE)}, {}},
+    };
+    for (const cutshort &c : cases) {
+        SCOPED_TRACE(c.value);
+        server.setqueue(c.queue);
+        ASSERT_TRUE(cached(c.queue.size())) << host.transcript();
+        std::vector<std::string> want = c.queue;
+        want.insert(want.end(), c.added.begin(), c.added.end());
+        size_t from = host.linecount();
+        EXPECT_EQ(run(c.value), c.lines) << host.transcript();
+        EXPECT_EQ(files(), want);
+        EXPECT_TRUE(cached(want.size()));
+        stillconnected(from);
+    }
 }

@@ -1,7 +1,8 @@
-/* A connect that the full queue refuses keeps the settings it found: the
-   host, port and password of the last accepted connect stay, since no
-   connect is pending that would read new ones.  From the inside, with no
-   processing thread: the queue is filled by hand. */
+/* A connect that the full queue refuses, or one whose host is too long,
+   keeps the settings it found: the host, port and password of the last
+   accepted connect stay, since no connect is pending that would read new
+   ones.  From the inside, with no processing thread: the queue is filled
+   by hand. */
 #include "params/params.h"
 #include "shell/locks.h"
 #include "shell/state.h"
@@ -9,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <SDL/SDL_mutex.h>
+#include <stdarg.h>
+#include <stdio.h>
 #include <string.h>
 
 #include <string>
@@ -20,9 +23,14 @@ namespace {
 
 std::vector<std::string> printedlines;
 
-void conprint(int, const char *, ...)
+void conprint(int, const char *format, ...)
 {
-    printedlines.push_back("line");
+    char text[1024];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    printedlines.push_back(text);
 }
 
 pluginhost record = {nullptr, conprint, conprint, {}, nullptr};
@@ -105,4 +113,36 @@ TEST_F(refusedconnect, acceptedwithroom)
     EXPECT_EQ(connection.connstate, MPDCONN_CONNECTING);
     EXPECT_EQ(mpdcommands.length(), (int)MPDCMD_LIMIT);
     EXPECT_EQ(mpdcommands[MPDCMD_LIMIT - 1]->code, MPDCMD_CONNECT);
+}
+
+/* A host, or "password@host", longer than the 259 bytes host holds: one
+   reply, nothing queued, nothing changed, whatever the state it finds; one
+   of 259 bytes is taken. */
+TEST_F(refusedconnect, ahosttoolongchangesnothing)
+{
+    delete mpdcommands.pop();
+    const std::string hosts[] = {std::string(260, 'h'), std::string(250, 'S') + "@127.0.0.1",
+                                 std::string(5000, 'S') + "@127.0.0.1"};
+    for (int state : {MPDCONN_DISCONNECTED, MPDCONN_DISCONNECTING}) {
+        for (const std::string &h : hosts) {
+            SCOPED_TRACE(std::to_string(state) + " " + std::to_string(h.size()));
+            connection.connstate = state;
+            printedlines.clear();
+            EXPECT_EQ(setparam("connect", (h + " 6601 new").c_str()), 0);
+            EXPECT_EQ(printedlines, std::vector<std::string>{"melodeck: error: host too long"});
+            printedlines.clear();
+            EXPECT_STREQ(connection.host, "127.0.0.2");
+            EXPECT_EQ(connection.port, 4242);
+            EXPECT_STREQ(connection.password, "old");
+            EXPECT_EQ(connection.connstate, state);
+            EXPECT_EQ(mpdcommands.length(), (int)MPDCMD_LIMIT - 1);
+        }
+    }
+    connection.connstate = MPDCONN_DISCONNECTED;
+    std::string fits = std::string(249, 'S') + "@127.0.0.1";
+    EXPECT_EQ(setparam("connect", (fits + " 6601 new").c_str()), 1);
+    EXPECT_EQ(connection.host, fits);
+    EXPECT_EQ(connection.port, 6601);
+    EXPECT_EQ(connection.connstate, MPDCONN_CONNECTING);
+    EXPECT_EQ(mpdcommands.length(), (int)MPDCMD_LIMIT);
 }

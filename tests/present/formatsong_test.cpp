@@ -62,6 +62,16 @@ formatcase cases[] = {
     {"genreoutside", {{"Genre", "\xCE\xA9\xCE\xBC"}, {"Track", "\xE2\x91\xA0"}}, CURRENT, 0, MPDPLAY_PLAY,
      "[%g][%n]", "[][]", 260},
 
+    /* The file or URL, converted like a tag; nothing when none of it
+       converts. */
+    {"file", FOOBAR, QUEUED, 0, MPDPLAY_PLAY, "%A - %T (%f)", "Foo - Bar (music/test.flac)", 260},
+    {"fileconverted", {{"file", "Caf\xC3\xA9/\xE6\x97\xA5 02.flac"}}, CURRENT, 0, MPDPLAY_PLAY, "%f",
+     "Caf\xE9/ 02.flac", 260},
+    {"fileoutside", {{"file", "\xE6\x97\xA5"}}, QUEUED, 0, MPDPLAY_PLAY, "[%f]", "[]", 260},
+    {"streamurl", {{"file", "http://127.0.0.1:8000/radio"}}, CURRENT, 5, MPDPLAY_PLAY, "%A - %T (%f) %e",
+     "unknown artist - unknown title (http://127.0.0.1:8000/radio) 0:05", 260},
+    {"filecut", {{"file", "abcdef.flac"}}, QUEUED, 0, MPDPLAY_PLAY, "<%f>", "<abc", 5},
+
     /* Times. */
     {"longduration", {{"Time", "3725"}}, QUEUED, 0, MPDPLAY_PLAY, "%t", "62:05", 260},
     {"longelapsed", {{"Time", "4000"}}, CURRENT, 3725, MPDPLAY_PLAY, "%e/%t %p", "62:05/66:40 93", 260},
@@ -71,6 +81,14 @@ formatcase cases[] = {
     {"streamqueued", {{"Title", "Radio"}}, QUEUED, 75, MPDPLAY_PLAY, "%e %t %p", "0:00 0:00 0", 260},
     {"pastend", {{"Time", "200"}}, CURRENT, 300, MPDPLAY_PLAY, "%p", "150", 260},
     {"percenttruncated", {{"Time", "3"}}, CURRENT, 2, MPDPLAY_PLAY, "%p", "66", 260},
+    /* Lengths no real server sends show as unknown, the elapsed time still
+       counting: the library reads "Time" as atoi does, so a negative one
+       comes out past the int range, and the 32-bit library stops a huge one
+       at the int's largest. */
+    {"negativeduration", {{"Time", "-5"}}, CURRENT, 65, MPDPLAY_PLAY, "%e/%t %p", "1:05/0:00 0", 260},
+    {"durationpastint", {{"Time", "2147483648"}}, CURRENT, 65, MPDPLAY_PLAY, "%e/%t %p", "1:05/0:00 0", 260},
+    {"durationintmax", {{"Time", "2147483647"}}, CURRENT, 65, MPDPLAY_PLAY, "%e/%t %p", "1:05/0:00 0", 260},
+    {"durationlargestshown", {{"Time", "2147483646"}}, QUEUED, 0, MPDPLAY_PLAY, "%t", "35791394:06", 260},
 
     /* Player values. */
     {"bitratevolume", FOOBAR, QUEUED, 0, MPDPLAY_PLAY, "%b kbit/s %v%%", "320 kbit/s 75%", 260},

@@ -78,3 +78,14 @@ TEST_F(queuesong, everystate)
 }
 
 }
+
+/* No format of its own: the player's qfmt, whatever cpfmt says. */
+TEST_F(queuesong, qfmtisthedefault)
+{
+    addqueue(makesong({{"file", "http://127.0.0.1:8000/radio"}, {"Title", "Radio"}}));
+    fixedstrcopy(connection.qfmt, "%T (%f)");
+    EXPECT_EQ(entry(0, 0), "Radio (http://127.0.0.1:8000/radio)");
+    EXPECT_EQ(entry(0, ""), "Radio (http://127.0.0.1:8000/radio)");
+    EXPECT_EQ(entry(0, "%f"), "http://127.0.0.1:8000/radio");
+    EXPECT_EQ(entry(1, 0), "error: invalid song position");
+}

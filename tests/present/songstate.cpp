@@ -15,9 +15,11 @@ std::vector<std::string> hostresults;
 
 mpd_song *makesong(const songpairs &pairs)
 {
-    mpd_pair file = {"file", "music/test.flac"};
+    bool named = !pairs.empty() && pairs[0].first == "file";
+    mpd_pair file = {"file", named ? pairs[0].second.c_str() : "music/test.flac"};
     mpd_song *song = mpd_song_begin(&file);
     for (const songpair &p : pairs) {
+        if (&p == &pairs[0] && named) continue;
         mpd_pair pair = {p.first.c_str(), p.second.c_str()};
         mpd_song_feed(song, &pair);
     }
@@ -85,6 +87,7 @@ void presentstate::TearDown()
 {
     connection.reset();
     fixedstrcopy(connection.cpfmt, MPD_DEFAULTCPFMT);
+    fixedstrcopy(connection.qfmt, MPD_DEFAULTQUEUEFMT);
     plughost = 0;
 }
 

@@ -21,7 +21,8 @@ typedef std::pair<std::string, std::string> songpair;
 typedef std::vector<songpair> songpairs;
 
 /* A song from the lines of a "currentsong" or "playlistinfo" answer; the
-   "file" line comes first, as the server sends it. */
+   "file" line comes first, as the server sends it: the first pair when it
+   is one, else "music/test.flac". */
 mpd_song *makesong(const songpairs &pairs);
 
 /* A status from the lines of a "status" answer. */

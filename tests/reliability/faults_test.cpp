@@ -132,6 +132,8 @@ TEST_P(badreplies, endinacommanderrorandapluginthatconnectsagain)
 {
     const replyfault &f = GetParam();
     scriptedpeer peer;
+    /* the connect reads the status once before the refresh does */
+    if (std::string(f.command) == "status") peer.answer("status", scriptedpeer::statusreply(), 1);
     peer.answer(f.command, f.reply, 1);
     testhost host;
     ASSERT_NE(host.init(), nullptr);
@@ -150,6 +152,8 @@ INSTANTIATE_TEST_SUITE_P(
                       replyfault{"binaryjunk", "status", "\xff\xfe\n\n\n"}),
     [](const ::testing::TestParamInfo<replyfault> &info) { return std::string(info.param.name); });
 
+/* Greeted, and gone at the first request: no connection was made, so the
+   connect fails, and the next one works. */
 TEST(faults, peerthatclosesrightafteritsgreeting)
 {
     scriptedpeer peer;
@@ -158,7 +162,10 @@ TEST(faults, peerthatclosesrightafteritsgreeting)
     ASSERT_NE(host.init(), nullptr);
     size_t from = host.linecount();
     ASSERT_EQ(host.setparam("connect", peer.connectvalue().c_str()), 1);
-    ASSERT_TRUE(host.waitline("melodeck: successfully connected to mpd", from));
-    expectcommandfailure(host, from, "17");
+    std::string failed = "melodeck: connection to mpd 127.0.0.1:" + std::to_string(peer.port()) +
+                         " failed (Connection closed by the server)";
+    ASSERT_TRUE(host.waitline(failed, from)) << host.transcript();
+    ASSERT_TRUE(waituntil([&] { return host.getparam("disconnect") == "1"; }));
+    EXPECT_EQ(host.texts(from), std::vector<std::string>{failed});
     ASSERT_TRUE(host.connect(peer.connectvalue()));
 }

@@ -31,7 +31,7 @@ bool waitanswer(testhost &host, const char *name, const char *arg, const std::st
 TEST(nowait, queuereadsanswerfromthelastqueuewhileareloadisheld)
 {
     scriptedpeer peer;
-    peer.answer("status", queuestatus(2, 2), 1);
+    peer.answer("status", queuestatus(2, 2), 2); /* the connect's and the first refresh's */
     peer.answer("status", queuestatus(3, 3));
     peer.answer("playlistinfo", TWO_SONGS, 1);
     int gate = peer.hold("playlistinfo", THREE_SONGS);

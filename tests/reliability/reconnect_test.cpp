@@ -72,12 +72,14 @@ void connectwithretries(testhost &host, const mpdserver &server)
 }
 
 /* Connected to peer with retries every second, the connection lost at
-   the first refresh (the peer closes it), and the first retry under way:
+   the first refresh (the peer closes it at the status, the connect having
+   read the first), and the first retry under way:
    accepted, its greeting held at gate.  Released, the gate lets it connect;
    never released, it is a server that accepts and never greets, and the
    attempt waits for the connect's time-out. */
 void retryunderway(testhost &host, scriptedpeer &peer, int &gate)
 {
+    peer.answer("status", scriptedpeer::statusreply(), 1);
     peer.drop("status", 1);
     gate = peer.holdgreeting(2);
     ASSERT_NE(host.init(), nullptr);
@@ -108,7 +110,7 @@ TEST(reconnect, thesetting)
         const char *stored;
     } cases[] = {
         {"5", "5"}, {"-3", "0"}, {"3600", "3600"}, {"3601", "3600"}, {"99999999999", "3600"},
-        {"abc", "0"}, {"-99999999999", "0"}, {" 7 s", "7"},
+        {"-99999999999", "0"}, {" 7 s", "7"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.value);
@@ -116,6 +118,15 @@ TEST(reconnect, thesetting)
         EXPECT_EQ(host.setparam("reconnect", c.value), 1);
         EXPECT_EQ(host.linecount(), from);
         EXPECT_EQ(host.getparam("reconnect"), c.stored);
+    }
+    /* No number at all: refused, the setting kept. */
+    for (const char *value : {"abc", "+", "soon"}) {
+        SCOPED_TRACE(value);
+        size_t from = host.linecount();
+        EXPECT_EQ(host.setparam("reconnect", value), 0);
+        ASSERT_EQ(host.linecount(), from + 1);
+        EXPECT_EQ(host.lines()[from].text, std::string("melodeck: error: invalid number: ") + value);
+        EXPECT_EQ(host.getparam("reconnect"), "7");
     }
     /* An empty value shows it, as "verbose" does. */
     size_t from = host.linecount();
@@ -155,13 +166,14 @@ TEST(reconnect, connectsagainwhentheserverisback)
 
 /* A successful retry is a connect like any other: its line, and the first
    refresh announces the song with verbose.  The scripted peer cuts the
-   connection at the second status. */
+   connection at the third status (the connect's and the first refresh's
+   come before). */
 TEST(reconnect, aretryannouncesthesongasaconnectdoes)
 {
     scriptedpeer peer;
     std::string playing = scriptedpeer::statusreply(
         "playlist: 1\nplaylistlength: 1\nstate: play\nsong: 0\nsongid: 1\ntime: 3:60\n");
-    peer.answer("status", playing, 1);
+    peer.answer("status", playing, 2);
     peer.drop("status", 1);
     peer.answer("status", playing);
     peer.answer("currentsong", "file: a.flac\nTitle: Alpha\nTime: 60\nPos: 0\nId: 1\nOK\n");
@@ -399,19 +411,27 @@ TEST(reconnect, nomoreretriesoncetoldno)
         EXPECT_EQ(watch(host), std::vector<std::string>{}) << host.transcript();
         EXPECT_EQ(established(server.port()), 0);
     }
-    {
-        SCOPED_TRACE("a refused password");
+    /* A wrong password, and none, which the server answers by refusing
+       the status the connect asks for. */
+    const struct {
+        const char *what, *password, *reason;
+    } refusals[] = {{"a refused password", " wrong", "incorrect password"},
+                    {"the status refused to a client without the password", "",
+                     "you don't have permission for \"status\""}};
+    for (const auto &r : refusals) {
+        SCOPED_TRACE(r.what);
         mpdserveroptions options;
         options.password = true;
         mpdserver server(options);
         testhost host;
         ASSERT_NE(host.init(), nullptr);
         ASSERT_EQ(host.setparam("reconnect", "1"), 1);
-        std::string value = "127.0.0.1 " + std::to_string(server.port()) + " wrong";
-        ASSERT_EQ(host.setparam("connect", value.c_str()), 1);
-        ASSERT_TRUE(host.waitline("failed (incorrect password)")) << host.transcript();
+        std::string address = "127.0.0.1:" + std::to_string(server.port());
+        ASSERT_EQ(host.setparam("connect", "127.0.0.1 " + std::to_string(server.port()) + r.password), 1);
+        std::string failed = "melodeck: connection to mpd " + address + " failed (" + r.reason + ")";
+        ASSERT_TRUE(host.waitline(failed)) << host.transcript();
         EXPECT_EQ(watch(host), std::vector<std::string>{}) << host.transcript();
-        EXPECT_EQ(countlines(host, "failed ("), 1);
+        EXPECT_EQ(host.texts(), std::vector<std::string>{failed});
         EXPECT_EQ(established(server.port()), 0);
     }
     {
@@ -444,6 +464,116 @@ TEST(reconnect, nomoreretriesoncetoldno)
         EXPECT_EQ(host.getparam("disconnect"), "1");
         EXPECT_EQ(established(server.port()), 0);
     }
+}
+
+/* What the connect's status read meets decides what follows, for the
+   player's connect and for a retry's: a refusal for want of permission is
+   a refused password (one line for the player, none for a retry, and no
+   retry after it); a connection closed there is a server not reached,
+   tried again. */
+TEST(reconnect, theconnectsstatusreaddecideswhatfollows)
+{
+    const char PERMISSION[] = "ACK [4@0] {status} you don't have permission for \"status\"\n";
+    struct outcome {
+        const char *what;
+        bool retryfirst; /* a first connection, lost, so that a retry meets it */
+        bool refused;
+        std::vector<std::string> lines; /* PEER stands for the peer's port */
+        int accepted;
+    } cases[] = {
+        {"the player's connect refused", false, true,
+         {"connection to mpd 127.0.0.1:PEER failed (you don't have permission for \"status\")"}, 1},
+        {"the player's connect cut", false, false,
+         {"connection to mpd 127.0.0.1:PEER failed (Connection closed by the server)",
+          "successfully connected to mpd 127.0.0.1:PEER"},
+         2},
+        {"a retry refused", true, true,
+         {"successfully connected to mpd 127.0.0.1:PEER", "mpd command error (cmd: 17) (Connection closed by the server)",
+          "disconnected from mpd"},
+         2},
+        {"a retry cut", true, false,
+         {"successfully connected to mpd 127.0.0.1:PEER", "mpd command error (cmd: 17) (Connection closed by the server)",
+          "disconnected from mpd", "successfully connected to mpd 127.0.0.1:PEER"},
+         3},
+    };
+    for (const outcome &c : cases) {
+        SCOPED_TRACE(c.what);
+        scriptedpeer peer;
+        if (c.retryfirst) {
+            peer.answer("status", scriptedpeer::statusreply(), 1); /* the connect's */
+            peer.drop("status", 1);                                /* the first refresh's */
+        }
+        if (c.refused)
+            peer.answer("status", PERMISSION, 1);
+        else
+            peer.drop("status", 1);
+        testhost host;
+        ASSERT_NE(host.init(), nullptr);
+        ASSERT_EQ(host.setparam("reconnect", "1"), 1);
+        ASSERT_EQ(host.setparam("connect", peer.connectvalue()), 1);
+        std::vector<std::string> expected;
+        for (std::string l : c.lines) {
+            size_t at = l.find("PEER");
+            if (at != std::string::npos) l.replace(at, 4, std::to_string(peer.port()));
+            expected.push_back(plugintext(l));
+        }
+        ASSERT_TRUE(waituntil([&] { return host.linecount() >= expected.size(); })) << host.transcript();
+        ASSERT_TRUE(peer.waitfor([&](const peerlog &l) { return l.accepted == c.accepted; })) << host.transcript();
+        EXPECT_EQ(watch(host), std::vector<std::string>{}) << host.transcript();
+        EXPECT_EQ(host.texts(), expected) << host.transcript();
+        EXPECT_EQ(peer.log().accepted, c.accepted);
+        EXPECT_EQ(host.getparam("connect"), c.refused ? "0" : "1");
+    }
+}
+
+/* A "disconnect" typed while the player's own connect waits for a server
+   that does not greet is final: taken at once, the connect's end (the
+   time-out, which would start the retries, or a late greeting, which
+   would connect) dropped without a word, "disconnected from mpd", and
+   nothing after it. */
+TEST(reconnect, adisconnectduringtheplayersconnectisfinal)
+{
+    for (bool greetslate : {false, true}) {
+        SCOPED_TRACE(greetslate ? "the connect succeeds late" : "the connect times out");
+        scriptedpeer peer;
+        int gate = peer.holdgreeting();
+        testhost host;
+        ASSERT_NE(host.init(), nullptr);
+        ASSERT_EQ(host.setparam("reconnect", "1"), 1);
+        ASSERT_EQ(host.setparam("connect", peer.connectvalue()), 1);
+        ASSERT_TRUE(peer.waitheld(gate));
+        EXPECT_EQ(host.setparam("disconnect"), 1);
+        EXPECT_TRUE(host.calllines().empty()) << host.transcript();
+        EXPECT_EQ(host.getparam("disconnect"), "1");
+        if (greetslate) peer.release(gate);
+        ASSERT_TRUE(host.waitline(LOST)) << host.transcript();
+        EXPECT_TRUE(peer.waitfor([](const peerlog &l) { return l.closed == 1; })) << host.transcript();
+        EXPECT_EQ(watch(host), std::vector<std::string>{}) << host.transcript();
+        EXPECT_EQ(host.texts(), std::vector<std::string>{LOST});
+        EXPECT_EQ(peer.log().accepted, 1);
+        EXPECT_EQ(host.getparam("disconnect"), "1");
+        EXPECT_EQ(host.getparam("connect"), "0");
+    }
+}
+
+/* The same against a real server stopped with SIGSTOP: the kernel takes
+   the connection, the greeting waits; once the server runs again, nothing
+   connects to it. */
+TEST(reconnect, adisconnectduringaconnecttoastoppedserverisfinal)
+{
+    mpdserver server;
+    server.suspend();
+    testhost host;
+    ASSERT_NE(host.init(), nullptr);
+    ASSERT_EQ(host.setparam("connect", server.connectvalue()), 1);
+    EXPECT_EQ(host.setparam("disconnect"), 1);
+    EXPECT_EQ(host.getparam("disconnect"), "1");
+    server.resume();
+    ASSERT_TRUE(host.waitline(LOST)) << host.transcript();
+    EXPECT_EQ(watch(host), std::vector<std::string>{}) << host.transcript();
+    EXPECT_EQ(host.texts(), std::vector<std::string>{LOST});
+    EXPECT_EQ(host.getparam("connect"), "0");
+    EXPECT_EQ(established(server.port()), 0);
 }
 
 /* A hundred kills and restarts (ten under a sanitizer, whose allocator

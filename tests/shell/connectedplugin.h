@@ -32,7 +32,7 @@ protected:
        it, held by the peer, with nothing pending.  The command's gate. */
     int busywith(const char *name)
     {
-        int refresh = peer.hold("status");
+        int refresh = peer.hold("currentsong");
         int command = peer.hold(name);
         EXPECT_EQ(host.setparam("connect", peer.connectvalue()), 1);
         EXPECT_TRUE(peer.waitheld(refresh));

@@ -90,10 +90,11 @@ TEST(consolehost, drainsthelastlinesattheend)
        read anything more: the host, blocked on its input meanwhile, shows
        the line at the end.  (Once deinit has begun the plug-in prints
        nothing, so the line must be printed before.)  The refresh behind
-       the connect comes after its line. */
+       the connect, which asks for the current song (the connect itself
+       asks only for the status), comes after its line. */
     scriptedpeer peer;
     hostrun run = runhost("connect " + peer.connectvalue() + "\n", "", [&] {
-        EXPECT_TRUE(peer.waitreceived("status"));
+        EXPECT_TRUE(peer.waitreceived("currentsong"));
     });
     EXPECT_EQ(run.status, 0) << run.out;
     EXPECT_EQ(run.out, "info: melodeck: successfully connected to mpd 127.0.0.1:" + std::to_string(peer.port()) + "\n");

@@ -43,6 +43,7 @@ TEST_F(lifecycle, deinitdeletespendingcommandsunexecuted)
 TEST_F(lifecycle, initafterdeinitkeepsthesettings)
 {
     ASSERT_EQ(host.setparam("cpfmt", "%t by %a"), 1);
+    ASSERT_EQ(host.setparam("qfmt", "%f"), 1);
     ASSERT_EQ(host.setparam("verbose", "1"), 1);
     EXPECT_EQ(host.deinit(), 0);
     EXPECT_TRUE(peer.waitfor([](const peerlog &log) { return log.closed == 1; }));
@@ -51,6 +52,7 @@ TEST_F(lifecycle, initafterdeinitkeepsthesettings)
     EXPECT_EQ(host.getparam("connect"), "0");
     EXPECT_EQ(host.getparam("disconnect"), "1");
     EXPECT_EQ(host.getparam("cpfmt"), "%t by %a");
+    EXPECT_EQ(host.getparam("qfmt"), "%f");
     EXPECT_EQ(host.getparam("verbose"), "1");
     /* The new thread works. */
     connect();

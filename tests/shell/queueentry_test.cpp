@@ -21,8 +21,9 @@ std::string show(const char *text)
 TEST(queueentry, keepsiddurationandsixtags)
 {
     const char *tags[MPDENTRY_TAGS] = {"Bj\xC3\xB6rk", "J\xC3\xB3ga", "Homogenic", nullptr, "", "Pop"};
-    mpdentry *entry = mpdentrypack(4000000000u, 300, tags);
+    mpdentry *entry = mpdentrypack(4000000000u, 300, tags, "Caf\xC3\xA9/j\xC3\xB3ga.flac");
     EXPECT_EQ(entry->id, 4000000000u);
+    EXPECT_EQ(show(mpdentryfile(*entry)), "[Caf\xC3\xA9/j\xC3\xB3ga.flac]");
     EXPECT_EQ(entry->duration, 300u);
     EXPECT_EQ(show(mpdentrytag(*entry, MPD_TAG_ARTIST)), "[Bj\xC3\xB6rk]");
     EXPECT_EQ(show(mpdentrytag(*entry, MPD_TAG_TITLE)), "[J\xC3\xB3ga]");
@@ -34,6 +35,13 @@ TEST(queueentry, keepsiddurationandsixtags)
     for (mpd_tag_type t : {MPD_TAG_ALBUM_ARTIST, MPD_TAG_NAME, MPD_TAG_DATE, MPD_TAG_COMPOSER, MPD_TAG_UNKNOWN})
         EXPECT_EQ(mpdentrytag(*entry, t), nullptr) << t;
     mpdentryfree(entry);
+    /* no file known, or an empty one */
+    for (const char *file : {(const char *)nullptr, ""}) {
+        entry = mpdentrypack(1, 2, tags, file);
+        EXPECT_EQ(mpdentryfile(*entry), nullptr);
+        EXPECT_EQ(show(mpdentrytag(*entry, MPD_TAG_GENRE)), "[Pop]");
+        mpdentryfree(entry);
+    }
 }
 
 TEST(queueentry, fromthelibrarysong)
@@ -47,6 +55,7 @@ TEST(queueentry, fromthelibrarysong)
     mpd_song_free(song);
     EXPECT_EQ(entry->id, 12u);
     EXPECT_EQ(entry->duration, 62u);
+    EXPECT_EQ(show(mpdentryfile(*entry)), "[a.flac]");
     EXPECT_EQ(show(mpdentrytag(*entry, MPD_TAG_ARTIST)), "[One]");
     EXPECT_EQ(show(mpdentrytag(*entry, MPD_TAG_TITLE)), "(none)");
     EXPECT_EQ(show(mpdentrytag(*entry, MPD_TAG_COMMENT)), "[live]");
@@ -64,7 +73,9 @@ TEST(queueentry, overlongvaluesarecutatacharacter)
     std::string fits(MPDENTRY_TAGMAX, 'f');
     const char *tags[MPDENTRY_TAGS] = {ascii.c_str(), accented.c_str(), fits.c_str(),
                                        ascii.c_str(), accented.c_str(), fits.c_str()};
-    mpdentry *entry = mpdentrypack(1, 2, tags);
+    /* the file last, as long as the longest: seven texts at the limit */
+    mpdentry *entry = mpdentrypack(1, 2, tags, accented.c_str());
+    EXPECT_EQ(std::string(mpdentryfile(*entry)), accented.substr(0, MPDENTRY_TAGMAX - 1));
     EXPECT_EQ(std::string(mpdentrytag(*entry, MPD_TAG_ARTIST)), ascii.substr(0, MPDENTRY_TAGMAX));
     EXPECT_EQ(std::string(mpdentrytag(*entry, MPD_TAG_TITLE)), accented.substr(0, MPDENTRY_TAGMAX - 1));
     EXPECT_EQ(std::string(mpdentrytag(*entry, MPD_TAG_ALBUM)), fits);

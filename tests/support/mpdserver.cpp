@@ -229,20 +229,24 @@ runresult runprogram(const std::vector<std::string> &argv)
     return r;
 }
 
+std::string librarynamed(const std::string &set)
+{
+    /* Every test program of a build shares one library of a set; the lock
+       keeps two of them, started together by ctest -j, from writing it at
+       once. */
+    std::string d = std::string(MELODECK_BINARY_DIR) + "/" + set + "library";
+    int lock = open((d + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (lock >= 0) flock(lock, LOCK_EX);
+    runresult r =
+        runprogram({"python3", std::string(MELODECK_SOURCE_DIR) + "/scripts/makelibrary.py", d, "--set", set});
+    if (lock >= 0) close(lock);
+    if (r.status != 0) throw std::runtime_error("makelibrary.py failed: " + r.out);
+    return d;
+}
+
 const std::string &testlibrary()
 {
-    /* Every test program of a build shares one library; the lock keeps two
-       of them, started together by ctest -j, from writing it at once. */
-    static const std::string dir = [] {
-        std::string d = std::string(MELODECK_BINARY_DIR) + "/testlibrary";
-        int lock = open((d + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-        if (lock >= 0) flock(lock, LOCK_EX);
-        runresult r = runprogram(
-            {"python3", std::string(MELODECK_SOURCE_DIR) + "/scripts/makelibrary.py", d, "--set", "test"});
-        if (lock >= 0) close(lock);
-        if (r.status != 0) throw std::runtime_error("makelibrary.py failed: " + r.out);
-        return d;
-    }();
+    static const std::string dir = librarynamed("test");
     return dir;
 }
 
@@ -253,7 +257,10 @@ mpdserver::mpdserver(const mpdserveroptions &opts) : options(opts)
     if (!mkdtemp(tmpl)) throw std::runtime_error("mpdserver: mkdtemp failed");
     dir = tmpl;
     try {
-        testlibrary();
+        if (!options.musicfolder.empty())
+            musicdir = options.musicfolder;
+        else
+            musicdir = options.library == "test" ? testlibrary() : librarynamed(options.library);
         /* The reserved port should always do; should mpd still fail to
            take it, another one is tried. */
         for (int attempt = 0; attempt < 5 && pid == 0; attempt++) {
@@ -312,7 +319,7 @@ void mpdserver::writemopidyconfig()
           << "playlists_dir = " << dir << "/playlists\n"
           << "[local]\n"
           << "enabled = true\n"
-          << "media_dir = " << testlibrary() << "\n"
+          << "media_dir = " << musicdir << "\n"
           << "[mpd]\n"
           << "enabled = true\n"
           << "hostname = 127.0.0.1\n"
@@ -332,7 +339,7 @@ void mpdserver::writeconfig()
     }
     mkdir((dir + "/playlists").c_str(), 0755);
     std::ofstream c(dir + "/mpd.conf");
-    c << "music_directory \"" << (options.library.empty() ? testlibrary() : options.library) << "\"\n"
+    c << "music_directory \"" << musicdir << "\"\n"
       << "db_file \"" << dir << "/db\"\n"
       << "log_file \"" << dir << "/log\"\n"
       << "playlist_directory \"" << dir << "/playlists\"\n"
@@ -349,6 +356,8 @@ void mpdserver::writeconfig()
       << "  mixer_type \"" << (options.mixer == MIXER_NONE ? "none" : "software") << "\"\n"
       << "}\n";
     if (options.maxqueuelength > 0) c << "max_playlist_length \"" << options.maxqueuelength << "\"\n";
+    if (options.maxoutputkb > 0) c << "max_output_buffer_size \"" << options.maxoutputkb << "\"\n";
+    if (!socketpath().empty()) c << "bind_to_address \"" << socketpath() << "\"\n";
     if (options.password)
         c << "password \"" << PASSWORD << "@read,add,control,admin\"\n"
           << "default_permissions \"\"\n";
@@ -387,6 +396,15 @@ void mpdserver::waitready()
 {
     if (options.program == PROGRAM_MPD) mpc({"update", "--wait"});
     if (!options.queue.empty()) setqueue(options.queue);
+}
+
+std::string mpdserver::socketpath() const
+{
+    /* The folder's name is unique among the running servers, and short
+       enough for a socket address. */
+    if (options.abstractsocket) return "@" + dir.substr(dir.rfind('/') + 1);
+    if (options.localsocket) return dir + "/socket";
+    return "";
 }
 
 std::string mpdserver::connectvalue() const

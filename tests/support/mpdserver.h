@@ -39,12 +39,25 @@ struct mpdserveroptions {
        whose requests the server refuses; mpc keeps the first. */
     std::string readpassword;
     mpdmixer mixer = MIXER_SOFTWARE;
+    /* The generated library served (scripts/makelibrary.py --set): "test"
+       by default; "tagged" holds five songs of 20 tags each
+       (01-tagged.flac ...). */
+    std::string library = "test";
     mpdprogram program = PROGRAM_MPD;
     /* The server's "max_playlist_length"; 0 keeps its default (16384). */
     int maxqueuelength = 0;
-    /* The music folder, for a test that changes its files; empty: the
-       shared test library, which no test may change. */
-    std::string library;
+    /* The server's "max_output_buffer_size" in KiB; 0 keeps its default
+       (8192), which cuts a client that asks for a longer answer at once
+       (mpc playlist of 100,000 songs). */
+    int maxoutputkb = 0;
+    /* Also listen on a local socket: socketpath() in the server's folder
+       or, with abstractsocket, a name of its own in the abstract
+       namespace. */
+    bool localsocket = false;
+    bool abstractsocket = false;
+    /* A music folder of the test's own, for a test that changes its files;
+       empty: the generated library, which no test may change. */
+    std::string musicfolder;
     /* The queue after start, as song URIs; by default the five songs in
        their file order, so that position i is the (i+1)th file. */
     std::vector<std::string> queue = testsongs();
@@ -75,6 +88,9 @@ public:
     /* The value of the "connect" parameter that reaches this server. */
     std::string connectvalue() const;
     const std::string &folder() const { return dir; }
+    /* The local socket's address ("/tmp/.../socket", or "@..." for an
+       abstract one); empty without the option. */
+    std::string socketpath() const;
     bool running() const { return pid > 0; }
 
     /* mpc -h [secret@]127.0.0.1 -p PORT args...; its output.  A failing
@@ -116,6 +132,7 @@ private:
 
     mpdserveroptions options;
     std::string dir;
+    std::string musicdir;
     std::string serverpassword;
     int serverport = 0;
     int portholder = -1; /* the socket that keeps serverport ours */
@@ -125,6 +142,8 @@ private:
 /* The test library, generated once per build folder and shared by every
    server. */
 const std::string &testlibrary();
+/* The library of the set given, generated the same way. */
+std::string librarynamed(const std::string &set);
 
 }
 

@@ -363,28 +363,28 @@ void scriptedpeer::serveconnection(int fd)
             bool drop = false;
             int tricklems = 0;
             if (inlist) {
+                /* As mpd, each listed command's answer goes out before the
+                   next one runs: a client reads the first while a later
+                   one is held. */
                 inlist = false;
-                bool hang = false;
+                bool ended = false;
                 for (const std::string &cmd : listed) {
                     if (!respond(cmd, reply, drop, tricklems)) return;
                     if (drop) return;
-                    if (reply.empty()) {
-                        hang = true;
-                        break;
+                    if (tricklems > 0) {
+                        trickleto(fd, reply, tricklems);
+                        return;
                     }
-                    if (reply.compare(0, 3, "ACK") == 0) {
-                        out += reply;
+                    if (reply.empty() || reply.compare(0, 3, "ACK") == 0) {
+                        sendall(fd, reply);
+                        ended = true;
                         break;
                     }
                     if (endswith(reply, "OK\n")) reply.resize(reply.size() - 3);
-                    out += reply;
-                    if (listok) out += "list_OK\n";
+                    if (listok) reply += "list_OK\n";
+                    sendall(fd, reply);
                 }
-                if (hang) {
-                    out.clear();
-                } else if (out.compare(0, 3, "ACK") != 0 && out.find("\nACK") == std::string::npos) {
-                    out += "OK\n";
-                }
+                if (!ended) out = "OK\n";
             } else {
                 if (!respond(line, out, drop, tricklems)) return;
                 if (drop) return;

@@ -18,8 +18,9 @@
  * answer("idle", "changed: player\nOK\n", 1)), and "OK\n" for everything
  * else ("currentsong", "password", "playlistinfo N", ...).
  * command_list_begin / command_list_ok_begin ... command_list_end are
- * answered as MPD does, each listed command by its rule or default (an ACK
- * ends the list).
+ * answered as MPD does, each listed command by its rule or default and
+ * sent before the next one runs (an ACK ends the list; a hold holds the
+ * rest of it; a trickle or a hang never lets it end).
  *
  * The destructor stops the thread (also one blocked in a hold) and joins
  * it. */

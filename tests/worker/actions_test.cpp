@@ -78,6 +78,44 @@ TEST_F(actions, pausetoggles)
     EXPECT_TRUE(serveris("playing", 1));
 }
 
+/* "pause 1" and "pause 0" say what the player wants: said twice, they do
+   not toggle back.  Each is followed by a crossfade that reaches the
+   server, so that a repeated one is seen to have run. */
+TEST_F(actions, pauseoneandzerosaywhattheplayerwants)
+{
+    playat(1);
+    struct pausecase {
+        const char *value;
+        const char *state;
+    } cases[] = {
+        {"1", "paused"},   {"1", "paused"},  {"0", "playing"}, {"0", "playing"}, {"on", "paused"},
+        {" yes ", "paused"}, {"off", "playing"}, {"", "paused"},  {"", "playing"},
+    };
+    int fade = 1;
+    for (const pausecase &c : cases) {
+        SCOPED_TRACE(std::string("pause '") + c.value + "'");
+        EXPECT_EQ(host.setparam("pause", c.value), 1);
+        settle(fade++);
+        EXPECT_TRUE(serveris(c.state, 1));
+    }
+    /* A toggle and a "pause 1" pending together: paused either way. */
+    {
+        connlockhold hold(host);
+        EXPECT_EQ(host.setparam("vol", host.getparam("vol")), 1);
+        EXPECT_EQ(host.setparam("pause"), 1);
+        EXPECT_EQ(host.setparam("pause", "1"), 1);
+    }
+    settle(fade++);
+    EXPECT_TRUE(serveris("paused", 1));
+    /* Stopped, "pause 0" starts nothing. */
+    EXPECT_EQ(host.setparam("stop"), 1);
+    EXPECT_TRUE(waituntil([&] { return host.getparam("stop") == "1"; }));
+    EXPECT_EQ(host.setparam("pause", "0"), 1);
+    settle(fade++);
+    EXPECT_EQ(mpcstate(server), "stopped");
+    EXPECT_EQ(host.getparam("connect"), "1");
+}
+
 TEST_F(actions, prevandnext)
 {
     playat(2);
@@ -158,6 +196,56 @@ TEST_F(actions, seeklandsonthepercentageofthesong)
     }
 }
 
+/* A time into the song, or seconds from where it is: each seek is made
+   while the song plays from a known point, the one before it in the same
+   batch, so the relative one reads the elapsed time the server has when
+   it runs, not the last refresh's.  The song plays on between the two by
+   the time a request takes: a second at most. */
+TEST_F(actions, seektoatimeorbyseconds)
+{
+    struct seekcase {
+        int pos;
+        const char *from; /* a seek made first, or null */
+        const char *value;
+        int second;
+    } cases[] = {
+        {1, 0, "1:30", 90},            {1, 0, "4:50", 290},        {2, 0, " 0:07 ", 7},
+        {1, 0, "0:02:03", 123},        {0, "1:00", "+30", 90},     {0, "1:00", "-15", 45},
+        {1, "2:00", "-1:30", 30},      {1, "0:10", "+1:00", 70},   {1, "0:20", "-30", 0},
+        {1, "0:20", "-99999999999", 0}, {2, "50", "+10s", 132},
+    };
+    for (const seekcase &c : cases) {
+        SCOPED_TRACE(std::string(c.from ? c.from : "") + " then " + c.value);
+        playat(c.pos);
+        {
+            connlockhold hold(host);
+            EXPECT_EQ(host.setparam("vol", host.getparam("vol")), 1);
+            if (c.from) {
+                EXPECT_EQ(host.setparam("seek", c.from), 1);
+            }
+            EXPECT_EQ(host.setparam("seek", c.value), 1);
+            EXPECT_EQ(host.setparam("pause"), 1);
+        }
+        EXPECT_TRUE(serveris("paused", c.pos));
+        int at = mpcelapsed(server);
+        EXPECT_GE(at, c.second);
+        EXPECT_LE(at, c.second + 1);
+    }
+}
+
+/* Past the end the server moves on, as when the song ends; the song of
+   29 s is the fourth, the fifth follows. */
+TEST_F(actions, seekpasttheendplaysthenextsong)
+{
+    for (const char *value : {"+500", "0:45"}) {
+        SCOPED_TRACE(value);
+        playat(3);
+        EXPECT_EQ(host.setparam("seek", value), 1);
+        EXPECT_TRUE(serveris("playing", 4)) << host.transcript();
+        EXPECT_EQ(host.getparam("connect"), "1");
+    }
+}
+
 TEST_F(actions, seekwhilenotplayingdoesnothing)
 {
     playat(1);
@@ -185,7 +273,8 @@ TEST_F(actions, volumeisclamped)
         const char *arg;
         int sent;
     } cases[] = {
-        {"37", 37}, {"150", 100}, {"-5", 0}, {"60", 60}, {"abc", 0}, {"4294967336", 100}, {"-4294967336", 0},
+        {"37", 37},         {"150", 100},          {"60", 60},      {"4294967336", 100},
+        {"0", 0},           {"3", 3},
     };
     for (const volcase &c : cases) {
         SCOPED_TRACE(c.arg);
@@ -193,6 +282,45 @@ TEST_F(actions, volumeisclamped)
         EXPECT_TRUE(waituntil([&] { return mpcvolume(server) == c.sent; }));
         EXPECT_TRUE(waituntil([&] { return host.getparam("vol") == std::to_string(c.sent); }));
     }
+}
+
+/* "vol +N" and "vol -N" step from the volume the processing thread knows
+   when it runs, as volp and volm do, within 0-100. */
+TEST_F(actions, volumeupordownbyn)
+{
+    struct volcase {
+        const char *arg;
+        int sent;
+    } cases[] = {
+        {"40", 40},  {"+5", 45},   {"-5", 40},  {" +10 ", 50}, {"-3%", 47}, {"+60", 100},
+        {"-150", 0},  {"+1", 1},   {"-1", 0},     {"+4294967336", 100},
+        {"-4294967336", 0},
+    };
+    for (const volcase &c : cases) {
+        SCOPED_TRACE(c.arg);
+        EXPECT_EQ(host.setparam("vol", c.arg), 1);
+        EXPECT_TRUE(waituntil([&] { return host.getparam("vol") == std::to_string(c.sent) &&
+                                           mpcvolume(server) == c.sent; }));
+    }
+    /* Steps pending together add up: each starts where the one before
+       left the volume, not where the last refresh saw it. */
+    {
+        connlockhold hold(host);
+        EXPECT_EQ(host.setparam("vol", "20"), 1);
+        EXPECT_EQ(host.setparam("vol", "+5"), 1);
+        EXPECT_EQ(host.setparam("volp"), 1);
+        EXPECT_EQ(host.setparam("vol", "+7"), 1);
+        EXPECT_EQ(host.setparam("vol", "-2"), 1);
+    }
+    EXPECT_TRUE(waituntil([&] { return mpcvolume(server) == 35; }));
+    settle(2);
+    EXPECT_EQ(mpcvolume(server), 35);
+    /* Another client's change, once a refresh has brought it, is where the
+       next step starts. */
+    server.mpc({"volume", "60"});
+    EXPECT_TRUE(waituntil([&] { return host.getparam("vol") == "60"; }));
+    EXPECT_EQ(host.setparam("vol", "-10"), 1);
+    EXPECT_TRUE(waituntil([&] { return mpcvolume(server) == 50; }));
 }
 
 TEST_F(actions, volumestepsstopatthebounds)
@@ -226,7 +354,7 @@ TEST_F(actions, crossfadeisclamped)
     struct fadecase {
         const char *arg;
         int sent;
-    } cases[] = {{"12", 12}, {"45", 30}, {"-3", 0}, {"30", 30}, {"29", 29}, {"x", 0}};
+    } cases[] = {{"12", 12}, {"45", 30}, {"-3", 0}, {"30", 30}, {"29", 29}, {" 0 ", 0}};
     for (const fadecase &c : cases) {
         SCOPED_TRACE(c.arg);
         EXPECT_EQ(host.setparam("xfade", c.arg), 1);
@@ -235,13 +363,16 @@ TEST_F(actions, crossfadeisclamped)
     }
 }
 
-/* Any number but 0 turns a mode on; 0 and what is no number turn it off. */
+/* Any number but 0 turns a mode on, 0 turns it off; and the words for
+   them, in any case. */
 TEST_F(actions, modesfollowthenumber)
 {
     struct modecase {
         const char *arg;
         const char *shown;
-    } cases[] = {{"2", "on"}, {"0", "off"}, {"1", "on"}, {"abc", "off"}, {"-7", "on"}};
+    } cases[] = {{"2", "on"},   {"0", "off"},     {"1", "on"},   {"no", "off"},  {"-7", "on"},
+                 {"OFF", "off"}, {" True ", "on"}, {"false", "off"}, {"Yes", "on"}, {" off", "off"},
+                 {"on", "on"}};
     for (const char *name : {"consume", "random", "repeat", "single"}) {
         for (const modecase &c : cases) {
             SCOPED_TRACE(std::string(name) + " " + c.arg);

@@ -55,8 +55,9 @@ std::vector<std::string> titled(const std::vector<int> &positions)
 }
 
 /* A peer whose queue is five songs ("title 0" to "title 4", ids 1 to 5) at
-   version 1 for the first refresh; the second status, held until the test
-   lets it go, reports version 2 with length entries. */
+   version 1 for the connect and the first refresh; the next status, held
+   until the test lets it go, reports version 2 with length entries (or
+   the statuses given), greeting with the protocol version given. */
 struct editedpeer {
     scriptedpeer peer;
     testhost host;
@@ -68,7 +69,7 @@ struct editedpeer {
     /* The first status and the edit's, as given. */
     editedpeer(const std::string &first, const std::string &edited, const std::string &greeting = "OK MPD 0.23.0\n")
         : peer(greeting) {
-        peer.answer("status", first, 1);
+        peer.answer("status", first, 2);
         gate = peer.hold("status", edited);
         peer.answer("status", edited);
         peer.answer("playlistinfo \"0:5\"", songs(0, 5) + "OK\n", 1);

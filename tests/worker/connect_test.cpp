@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <stdlib.h>
 
 using namespace testsupport;
 
@@ -77,6 +79,10 @@ TEST(connect, failuresreportthereasonandstaydisconnected)
     } cases[] = {
         {"127.0.0.1 " + std::to_string(server.port()) + " wrong", failedline(server.port(), "incorrect password")},
         {"127.0.0.1 " + std::to_string(closed.port()), failedline(closed.port(), "Connection refused")},
+        /* No password for a server without default permissions: it greets,
+           and refuses the status the connect asks for. */
+        {"127.0.0.1 " + std::to_string(server.port()),
+         failedline(server.port(), "you don't have permission for \"status\"")},
     };
     for (const failing &c : cases) {
         SCOPED_TRACE(c.value);
@@ -138,7 +144,7 @@ TEST(connect, deinitduringaconnectprintsnothing)
 /* A host written PASSWORD@HOST, as MPD_HOST and mpc take it: libmpdclient
    sends the password itself, and no line shows it, neither the success,
    nor a failure, nor a retry's success; each shows the host as the library
-   reads it.  A socket path is shown as it was given. */
+   reads it.  A socket path is shown as it was given, without a port. */
 TEST(connect, apasswordinfrontofthehostisnevershown)
 {
     refusingport closed;
@@ -157,7 +163,12 @@ TEST(connect, apasswordinfrontofthehostisnevershown)
         {"the third word refused",
          [](scriptedpeer &p) { p.answer("password \"other\"", "ACK [3@0] {password} incorrect password\n"); },
          "127.0.0.1 PEER other", {"connection to mpd 127.0.0.1:PEER failed (incorrect password)"}},
-        {"a retry", [](scriptedpeer &p) { p.drop("status", 1); }, "127.0.0.1 PEER",
+        {"a retry",
+         [](scriptedpeer &p) {
+             p.answer("status", scriptedpeer::statusreply(), 1);
+             p.drop("status", 1);
+         },
+         "127.0.0.1 PEER",
          {"successfully connected to mpd 127.0.0.1:PEER", "mpd command error (cmd: 17) (Connection closed by the server)",
           "disconnected from mpd", "successfully connected to mpd 127.0.0.1:PEER"}},
     };
@@ -186,8 +197,139 @@ TEST(connect, apasswordinfrontofthehostisnevershown)
     testhost host;
     ASSERT_NE(host.init(), nullptr);
     EXPECT_EQ(host.setparam("connect", "/nonexistent/melodeck.sock"), 1);
-    EXPECT_TRUE(host.waitline(plugintext("connection to mpd /nonexistent/melodeck.sock:6600 failed (")))
+    EXPECT_TRUE(host.waitline(plugintext("connection to mpd /nonexistent/melodeck.sock failed (")))
         << host.transcript();
+}
+
+/* The lines name the server as the client library reached it: a local
+   socket by its address alone, no port going with it, also when a password
+   is written in front; port 0 by the port the library took instead
+   (MPD_PORT's).  Each connect then drives its server. */
+TEST(connect, thelinesnametheserverasreached)
+{
+    auto socketoptions = [](bool abstract, bool password) {
+        mpdserveroptions o;
+        o.localsocket = !abstract;
+        o.abstractsocket = abstract;
+        o.password = password;
+        return o;
+    };
+    struct reached {
+        const char *what;
+        mpdserveroptions options;
+        std::function<std::string(const mpdserver &)> value, shown;
+        const char *mpdport; /* MPD_PORT meanwhile: "" leaves it, "PORT" is the server's */
+    } cases[] = {
+        {"a socket path", socketoptions(false, false), [](const mpdserver &s) { return s.socketpath(); },
+         [](const mpdserver &s) { return s.socketpath(); }, ""},
+        {"an abstract socket", socketoptions(true, false), [](const mpdserver &s) { return s.socketpath(); },
+         [](const mpdserver &s) { return s.socketpath(); }, ""},
+        {"a socket path behind a password", socketoptions(false, true),
+         [](const mpdserver &s) { return "secret@" + s.socketpath(); },
+         [](const mpdserver &s) { return s.socketpath(); }, ""},
+        {"the third word to a socket path", socketoptions(false, true),
+         [](const mpdserver &s) { return s.socketpath() + " 0 secret"; },
+         [](const mpdserver &s) { return s.socketpath(); }, ""},
+        {"port 0", mpdserveroptions(), [](const mpdserver &) { return std::string("127.0.0.1 0"); },
+         [](const mpdserver &s) { return "127.0.0.1:" + std::to_string(s.port()); }, "PORT"},
+    };
+    const char *before = getenv("MPD_PORT");
+    std::string saved = before ? before : "";
+    for (const reached &c : cases) {
+        SCOPED_TRACE(c.what);
+        mpdserver server(c.options);
+        if (std::string(c.mpdport) == "PORT") setenv("MPD_PORT", std::to_string(server.port()).c_str(), 1);
+        testhost host;
+        ASSERT_NE(host.init(), nullptr);
+        bool connected = host.connect(c.value(server));
+        if (before)
+            setenv("MPD_PORT", saved.c_str(), 1);
+        else
+            unsetenv("MPD_PORT");
+        ASSERT_TRUE(connected);
+        EXPECT_EQ(host.texts(), std::vector<std::string>{plugintext("successfully connected to mpd " + c.shown(server))});
+        EXPECT_EQ(host.setparam("vol", "23"), 1);
+        EXPECT_TRUE(waituntil([&] { return server.mpcline({"volume"}) == "volume: 23%"; })) << host.transcript();
+    }
+}
+
+/* The player's last word on the connection wins, a connect still being
+   made included: the connect is dropped without a word, and each
+   "disconnect" taken ends in "disconnected from mpd" unless a later
+   word undoes it first.  Typed while the first peer holds its greeting
+   (the player's connect under way), or, connected, while the thread is
+   held at connlock (the words all pending). */
+TEST(connect, theplayerslastwordwins)
+{
+    struct words {
+        const char *what;
+        bool connectfirst; /* typed during a connect; otherwise connected first */
+        std::vector<const char *> typed; /* "connect" goes to the second peer */
+        std::vector<std::string> lines;  /* OTHER stands for the second peer's port */
+        bool endsconnected;
+    } cases[] = {
+        {"disconnect during the connect", true, {"disconnect"}, {"disconnected from mpd"}, false},
+        {"disconnect, connect during the connect", true, {"disconnect", "connect"},
+         {"disconnected from mpd", "successfully connected to mpd 127.0.0.1:OTHER"}, true},
+        {"disconnect, connect, disconnect during the connect", true, {"disconnect", "connect", "disconnect"},
+         {"disconnected from mpd"}, false},
+        {"disconnect, connect, disconnect while connected", false, {"disconnect", "connect", "disconnect"},
+         {"disconnected from mpd"}, false},
+        {"disconnect, connect, disconnect, connect while connected", false,
+         {"disconnect", "connect", "disconnect", "connect"},
+         {"disconnected from mpd", "successfully connected to mpd 127.0.0.1:OTHER"}, true},
+    };
+    for (const words &c : cases) {
+        SCOPED_TRACE(c.what);
+        scriptedpeer first;
+        scriptedpeer other;
+        int gate = c.connectfirst ? first.holdgreeting() : -1;
+        testhost host;
+        ASSERT_NE(host.init(), nullptr);
+        size_t from = 0;
+        {
+            std::unique_ptr<connlockhold> hold;
+            if (c.connectfirst) {
+                EXPECT_EQ(host.setparam("connect", first.connectvalue()), 1);
+                ASSERT_TRUE(first.waitheld(gate));
+            } else {
+                ASSERT_TRUE(host.connect(first.connectvalue()));
+                ASSERT_TRUE(host.waitrefreshed(50, 0));
+                from = host.linecount();
+                hold.reset(new connlockhold(host));
+            }
+            for (const char *word : c.typed) {
+                bool isconnect = std::string(word) == "connect";
+                EXPECT_EQ(host.setparam(word, isconnect ? other.connectvalue() : ""), 1) << word;
+                EXPECT_TRUE(host.calllines().empty()) << word << "\n" << host.transcript();
+                EXPECT_EQ(host.getparam("disconnect"), isconnect ? "0" : "1") << word;
+                EXPECT_EQ(host.getparam("connect"), "0") << word;
+            }
+            /* nothing to act on yet, and no second disconnect in a row */
+            EXPECT_EQ(host.setparam("play"), 0);
+            if (!c.endsconnected) {
+                EXPECT_EQ(host.setparam("disconnect"), 0);
+            }
+        }
+        if (c.connectfirst) first.release(gate);
+        std::vector<std::string> expected;
+        for (std::string l : c.lines) {
+            size_t at = l.find("OTHER");
+            if (at != std::string::npos) l.replace(at, 5, std::to_string(other.port()));
+            expected.push_back(plugintext(l));
+        }
+        ASSERT_TRUE(host.waitline(expected.back(), from)) << host.transcript();
+        /* the first peer's connection closed: a late success dropped */
+        EXPECT_TRUE(first.waitfor([](const peerlog &l) { return l.closed == 1; })) << host.transcript();
+        std::vector<std::string> texts;
+        for (const std::string &t : host.texts(from))
+            if (t != plugintext("error: not connected")) texts.push_back(t);
+        EXPECT_EQ(texts, expected) << host.transcript();
+        EXPECT_EQ(host.getparam("connect"), c.endsconnected ? "1" : "0");
+        EXPECT_EQ(host.getparam("disconnect"), c.endsconnected ? "0" : "1");
+        EXPECT_EQ(first.log().accepted, 1);
+        EXPECT_EQ(other.log().accepted, c.endsconnected ? 1 : 0);
+    }
 }
 
 TEST(connect, disconnectannouncesandresets)

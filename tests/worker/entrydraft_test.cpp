@@ -1,7 +1,7 @@
 /* The queue entry gathered from a listing's lines against the song that
    libmpdclient's own parser builds from the same lines: the same id,
-   duration and first values of the six tags, for the lines real servers
-   send and for odd ones. */
+   duration, file and first values of the six tags, for the lines real
+   servers send and for odd ones. */
 #include "shell/queueentry.h"
 #include "worker/entrydraft.h"
 
@@ -24,14 +24,15 @@ std::string show(const char *text)
     return text ? "[" + std::string(text) + "]" : "(none)";
 }
 
-/* Both from the lines of one song (after its "file" line); every
-   difference is a failure. */
-void expectsame(const lines &song)
+/* Both from the lines of one song, its "file" line first as a listing
+   has it; every difference is a failure. */
+void expectsame(const lines &song, const char *uri = "music/x.flac")
 {
-    mpd_pair file = {"file", "music/x.flac"};
+    mpd_pair file = {"file", uri};
     mpd_song *reference = mpd_song_begin(&file);
     mpdentrydraft *draft = new mpdentrydraft;
     mpddraftbegin(*draft);
+    mpddraftfeed(*draft, &file);
     for (const auto &l : song) {
         mpd_pair pair = {l.first.c_str(), l.second.c_str()};
         mpd_song_feed(reference, &pair);
@@ -42,6 +43,7 @@ void expectsame(const lines &song)
     for (const auto &l : song) what += l.first + ": " + l.second + "\n";
     EXPECT_EQ(entry->id, mpd_song_get_id(reference)) << what;
     EXPECT_EQ(entry->duration, mpd_song_get_duration(reference)) << what;
+    EXPECT_EQ(show(mpdentryfile(*entry)), show(mpd_song_get_uri(reference))) << what;
     for (mpd_tag_type tag : MPDENTRY_TAGTYPES) {
         const char *want = mpd_song_get_tag(reference, tag, 0);
         EXPECT_EQ(show(mpdentrytag(*entry, tag)), show(want && want[0] ? want : nullptr))
@@ -85,6 +87,9 @@ TEST(entrydraft, readsasongasthelibrarydoes)
         {{"Album", "\xE6\x97\xA5\xE6\x9C\xAC"}, {"Comment", "\xF0\x9F\x8E\xB5"}},
     };
     for (const lines &song : cases) expectsame(song);
+    /* what an untagged song or a stream is known by */
+    for (const char *uri : {"Caf\xC3\xA9/02 \xE6\x97\xA5.flac", "http://127.0.0.1:8000/radio?x=1&y=2", "a"})
+        expectsame({{"Title", "T"}}, uri);
 }
 
 /* Random songs from the names and values above, in any order and any
@@ -134,7 +139,7 @@ TEST(entrydraft, beginforgetsthesongbefore)
 {
     mpdentrydraft *draft = new mpdentrydraft;
     mpddraftbegin(*draft);
-    mpd_pair first[] = {{"Artist", "A"}, {"Title", "T"}, {"Time", "5"}, {"Id", "9"}};
+    mpd_pair first[] = {{"file", "a.flac"}, {"Artist", "A"}, {"Title", "T"}, {"Time", "5"}, {"Id", "9"}};
     for (mpd_pair &p : first) mpddraftfeed(*draft, &p);
     mpdentryfree(mpddraftfinish(*draft));
     mpddraftbegin(*draft);
@@ -145,6 +150,7 @@ TEST(entrydraft, beginforgetsthesongbefore)
     EXPECT_EQ(entry->duration, 0u);
     EXPECT_EQ(mpdentrytag(*entry, MPD_TAG_ARTIST), nullptr);
     EXPECT_EQ(mpdentrytag(*entry, MPD_TAG_TITLE), nullptr);
+    EXPECT_EQ(mpdentryfile(*entry), nullptr);
     EXPECT_EQ(show(mpdentrytag(*entry, MPD_TAG_ALBUM)), "[B]");
     mpdentryfree(entry);
     delete draft;

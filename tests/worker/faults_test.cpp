@@ -32,22 +32,27 @@ TEST(protocol, actionssendtheirexactlines)
         {"play", "", {"play"}},
         {"play", "3", {"play \"3\""}},
         {"pause", "", {"pause"}},
+        {"pause", "1", {"pause \"1\""}},
+        {"pause", "off", {"pause \"0\""}},
         {"stop", "", {"stop"}},
         {"prev", "", {"previous"}},
         {"next", "", {"next"}},
         {"seek", "100", {"seekcur \"179.000\""}},
         {"seek", "50", {"seekcur \"89.000\""}}, /* 1.8 in single precision is a little less */
-        {"seek", "250", {"seekcur \"179.000\""}},
-        {"seek", "-10", {"seekcur \"0.000\""}},
+        {"seek", "1:30", {"seekcur \"90.000\""}},
+        {"seek", "-10", {"seekcur \"0.000\""}}, /* from the peer's 0 s: the start */
+        {"seek", "+10", {"seekcur \"10.000\""}},
         {"vol", "150", {"setvol \"100\""}},
-        {"vol", "-5", {"setvol \"0\""}},
-        {"vol", "abc", {"setvol \"0\""}},
+        /* From the volume the refresh before brought: the peer says 50. */
+        {"vol", "-5", {"setvol \"45\""}},
+        {"vol", "+3%", {"setvol \"53\""}},
         {"vol", "4294967336", {"setvol \"100\""}},
         {"xfade", "45", {"crossfade \"30\""}},
         {"xfade", "-3", {"crossfade \"0\""}},
         {"consume", "2", {"consume \"1\""}},
         {"random", "0", {"random \"0\""}},
-        {"repeat", "x", {"repeat \"0\""}},
+        {"repeat", "Off", {"repeat \"0\""}},
+        {"repeat", "on", {"repeat \"1\""}},
         {"single", "1", {"single \"1\""}},
     };
     for (const sent &c : cases) {
@@ -159,7 +164,12 @@ TEST(faults, connectioncutduringqueuereload)
     EXPECT_TRUE(host.waitline(plugintext("disconnected from mpd")));
     std::vector<std::string> texts = host.texts(0);
     ASSERT_EQ(texts.size(), 3u);
-    EXPECT_EQ(texts[1], errorline(17, "Connection closed by the server"));
+    /* the ranges asked for ahead, unread at the peer's close, make its
+       kernel reset the connection rather than close it, unless the
+       plug-in saw the close first */
+    EXPECT_TRUE(texts[1] == errorline(17, "Connection closed by the server") ||
+                texts[1] == errorline(17, "Connection reset by peer"))
+        << texts[1];
     EXPECT_EQ(host.getparam("disconnect"), "1");
     std::vector<std::string> sent = peer.received();
     EXPECT_EQ(std::count(sent.begin(), sent.end(), "playlistinfo \"0:1000\""), 1);
@@ -246,23 +256,129 @@ TEST(faults, longqueueloadsinranges)
               (std::vector<std::string>{"playlistinfo \"0:1000\"", "playlistinfo \"1000:2000\"", "playlistinfo \"2000:2345\""}));
 }
 
-/* deinit while a reload waits for a range: the run flag, looked at before
-   each range, ends the reload there as a success, so nothing is printed
-   and no further range is asked for. */
-TEST(faults, deinitduringreloadstopsbeforethenextrange)
+/* The lines of a reload as the peer received them: the tag set's command
+   list, the ranges and the stand-ins, without the refreshes' status and
+   idle mode around. */
+std::vector<std::string> reloadlines(const scriptedpeer &peer)
 {
-    scriptedpeer peer;
-    peer.answer("status", status(1, 3000));
-    peer.answer("playlistinfo \"0:1000\"", songs(0, 1000) + "OK\n");
-    int gate = peer.hold("playlistinfo \"1000:2000\"", songs(1000, 1000) + "OK\n");
-    testhost host;
-    ASSERT_NE(host.init(), nullptr);
-    EXPECT_EQ(host.setparam("connect", peer.connectvalue()), 1);
-    ASSERT_TRUE(peer.waitheld(gate));
-    /* deinit has cleared the run flag by the time it waits for the
-       thread: only then may the range come. */
-    sdlonnext(SDLCALL_WAITTHREAD, [&] { peer.release(gate); });
-    EXPECT_EQ(host.deinit(), 0);
-    for (const std::string &l : peer.received()) EXPECT_NE(l, "playlistinfo \"2000:3000\"");
-    EXPECT_EQ(host.linecount(), 1u); /* the connect's line alone */
+    std::vector<std::string> out;
+    for (const std::string &l : peer.received())
+        if (l.rfind("command_list", 0) == 0 || l.rfind("tagtypes", 0) == 0 || l.rfind("playlistinfo", 0) == 0 ||
+            l == "ping")
+            out.push_back(l);
+    return out;
 }
+
+std::string rangeline(int from, int to)
+{
+    return "playlistinfo \"" + std::to_string(from) + ":" + std::to_string(to) + "\"";
+}
+
+const char TAGS_CLEAR[] = "tagtypes \"clear\"";
+const char TAGS_SIX[] = "tagtypes enable Artist Title Album Comment Track Genre";
+
+/* The first reload keeps three ranges in flight: the one it reads and two
+   asked for behind it, so that the server lists those meanwhile; a "ping"
+   stands in for each range no longer left to ask for.  On a server of
+   protocol 0.21 or later it first narrows the connection's tags to the six
+   an entry keeps.  A server that refuses the tag set (the whole command,
+   or the six after clearing, which gets all tags back) is listed with all
+   its tags.  Each way the queue loads whole, in order, with no error and
+   still connected. */
+TEST(protocol, thereloadpipelinesitsrangesandnarrowsthetags)
+{
+    const std::vector<std::string> tags = {"command_list_ok_begin", TAGS_CLEAR, TAGS_SIX, "command_list_end"};
+    const std::vector<std::string> ranges = {rangeline(0, 1000), rangeline(1000, 2000), rangeline(2000, 3000),
+                                             rangeline(3000, 3500), "ping", "ping"};
+    auto join = [](std::vector<std::vector<std::string>> parts) {
+        std::vector<std::string> all;
+        for (const auto &p : parts) all.insert(all.end(), p.begin(), p.end());
+        return all;
+    };
+    struct shape {
+        const char *what;
+        const char *greeting;
+        int length;
+        std::vector<std::pair<std::string, std::string>> rules;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"protocol 0.23: the six tags first", "OK MPD 0.23.0\n", 3500, {}, join({tags, ranges})},
+        {"protocol 0.21: the six tags first", "OK MPD 0.21.0\n", 3500, {}, join({tags, ranges})},
+        {"protocol 0.20: no tag set", "OK MPD 0.20.0\n", 3500, {}, ranges},
+        {"the tag set refused", "OK MPD 0.23.0\n", 3500,
+         {{"tagtypes", "ACK [5@0] {tagtypes} unknown command \"tagtypes\"\n"}}, join({tags, ranges})},
+        {"the six refused after clearing: all tags back", "OK MPD 0.23.0\n", 3500,
+         {{"tagtypes enable", "ACK [2@1] {tagtypes} Unknown tag type\n"}},
+         join({tags, {"tagtypes \"all\""}, ranges})},
+        {"two ranges: one stand-in", "OK MPD 0.23.0\n", 1500, {},
+         join({tags, {rangeline(0, 1000), rangeline(1000, 1500), "ping"}})},
+        {"one range: none", "OK MPD 0.23.0\n", 700, {}, join({tags, {rangeline(0, 700)}})},
+    };
+    for (const shape &c : cases) {
+        SCOPED_TRACE(c.what);
+        scriptedpeer peer(c.greeting);
+        peer.answer("status", status(1, c.length));
+        for (const auto &r : c.rules) peer.answer(r.first, r.second);
+        for (int from = 0; from < c.length; from += 1000) {
+            int count = std::min(1000, c.length - from);
+            peer.answer(rangeline(from, from + count), songs(from, count, 60 + from / 1000) + "OK\n");
+        }
+        testhost host;
+        ASSERT_NE(host.init(), nullptr);
+        ASSERT_TRUE(connectpeer(host, peer, c.length));
+        EXPECT_EQ(reloadlines(peer), c.lines);
+        for (int pos : {0, 999, 1000, c.length - 1}) {
+            if (pos >= c.length) continue;
+            std::string want = "title " + std::to_string(pos) + "/1:0" + std::to_string(pos / 1000);
+            EXPECT_EQ(host.getparam("queue", "get " + std::to_string(pos) + " %T/%t"), want);
+        }
+        EXPECT_EQ(host.getparam("connect"), "1");
+        EXPECT_EQ(host.linecount(), 1u) << host.transcript(); /* the connect's line alone */
+    }
+}
+
+/* deinit while ranges are in flight: the plug-in reads one range, held at
+   the peer, while two more are asked for behind it (in the first ranges,
+   or later ones, those before read whole).  deinit cuts the connection
+   under the waiting read, whether the held range comes once deinit waits
+   for the thread or never before deinit returns: nothing is printed, and
+   no range past those in flight is asked for. */
+TEST(faults, deinitcutsthereloadspipelineinflight)
+{
+    struct cut {
+        const char *what;
+        int held;      /* the held range's index */
+        bool released; /* at deinit's wait for the thread */
+    } cases[] = {
+        {"the second range, released at deinit", 1, true},
+        {"the second range, never released", 1, false},
+        {"the fifth range, released at deinit", 4, true},
+        {"the fifth range, never released", 4, false},
+    };
+    for (const cut &c : cases) {
+        SCOPED_TRACE(c.what);
+        scriptedpeer peer;
+        peer.answer("status", status(1, 9000));
+        int gate = peer.hold(rangeline(c.held * 1000, c.held * 1000 + 1000), songs(c.held * 1000, 1000) + "OK\n");
+        for (int from = 0; from < 9000; from += 1000) peer.answer(rangeline(from, from + 1000), songs(from, 1000) + "OK\n");
+        testhost host;
+        ASSERT_NE(host.init(), nullptr);
+        EXPECT_EQ(host.setparam("connect", peer.connectvalue()), 1);
+        ASSERT_TRUE(peer.waitheld(gate));
+        if (c.released) sdlonnext(SDLCALL_WAITTHREAD, [&] { peer.release(gate); });
+        EXPECT_EQ(host.deinit(), 0);
+        peer.release(gate);
+        ASSERT_TRUE(peer.waitfor([](const peerlog &log) { return log.closed == 1; }));
+        /* asked for: every range up to the held one, and at most the two
+           behind it (which the peer records only as far as it read them
+           before the connection went) */
+        std::vector<std::string> most = {"command_list_ok_begin", TAGS_CLEAR, TAGS_SIX, "command_list_end"};
+        for (int k = 0; k <= c.held + 2; k++) most.push_back(rangeline(k * 1000, k * 1000 + 1000));
+        std::vector<std::string> lines = reloadlines(peer);
+        EXPECT_GE(lines.size(), most.size() - 2);
+        EXPECT_LE(lines.size(), most.size());
+        EXPECT_TRUE(std::equal(lines.begin(), lines.end(), most.begin())) << ::testing::PrintToString(lines);
+        EXPECT_EQ(host.linecount(), 1u) << host.transcript(); /* the connect's line alone */
+    }
+}
+

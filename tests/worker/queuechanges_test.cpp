@@ -466,7 +466,7 @@ TEST(queuechanges, alibraryupdatewithashiftshowsthenewtags)
         SCOPED_TRACE(c.what);
         privatelibrary library;
         mpdserveroptions o;
-        o.library = library.dir;
+        o.musicfolder = library.dir;
         mpdserver server(o);
         testhost host;
         ASSERT_NE(host.init(), nullptr);

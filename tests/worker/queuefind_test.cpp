@@ -129,7 +129,7 @@ TEST_F(queuefind, thefirsttenandthecountoftherest)
     ASSERT_EQ(even.size(), 11u);
     for (int i = 0; i < 10; i++)
         EXPECT_EQ(even[i], std::to_string(2 * i) + ": \f7unknown album: \f7unknown artist | even \f9[0:00]\fr");
-    EXPECT_EQ(even[10], "and 3 more");
+    EXPECT_EQ(even[10], "and 3 more (queue more)");
     /* Ten exactly: no count after them. */
     for (int i = 0; i < 5; i++) mpdentryfree(mpdqueue.pop());
     std::vector<std::string> ten = find("EVEN");

@@ -1,7 +1,7 @@
 #include "queueedit.h"
 
+#include "keptlist.h"
 #include "shell/console.h"
-#include "shell/decodeutf8.h"
 #include "shell/state.h"
 
 #include <mpd/client.h>
@@ -9,34 +9,26 @@
 
 namespace melodeck {
 
-enum { PLAYLISTS_SHOWN = 20 };
-
 bool mpdplaylists(const char *)
 {
     mpd_connection *conn = connection.conn;
     if (!mpd_send_list_playlists(conn)) return false;
     /* The names alone: the dates beside them cost a time conversion
        each, and nothing shows them. */
-    fixedstr names[PLAYLISTS_SHOWN];
-    int shown = 0;
-    unsigned more = 0;
+    mpdlistbegin(MPDLIST_PAGE);
     while (mpd_pair *pair = mpd_recv_pair_named(conn, "playlist")) {
-        if (shown < PLAYLISTS_SHOWN) {
-            size_t n = strlen(pair->value);
-            size_t written = decodeutf8((unsigned char *)names[shown], FIXEDSTR_SIZE - 1,
-                                        (const unsigned char *)pair->value, n, 0);
-            names[shown++][written] = '\0';
-        } else {
-            more++;
-        }
+        mpdlistaddutf8(pair->value);
         mpd_return_pair(conn, pair);
     }
-    if (!mpd_response_finish(conn)) return false;
+    if (!mpd_response_finish(conn)) {
+        mpdlistforget();
+        return false;
+    }
     /* Printed once the answer is complete, so that a broken one prints
-       only the error. */
-    if (shown == 0) conmsgsafe(MSG_INFO, "no saved playlists");
-    for (int i = 0; i < shown; i++) conmsgsafe(MSG_INFO, "%s", names[i]);
-    if (more) conmsgsafe(MSG_INFO, "and %u more", more);
+       only the error; sorted, since the server's order is its folder's. */
+    if (mpdlistlength() == 0) conmsgsafe(MSG_INFO, "no saved playlists");
+    mpdlistsort();
+    mpdlistpage();
     return true;
 }
 
@@ -45,10 +37,18 @@ bool mpdplaylistload(const char *arg)
     mpd_connection *conn = connection.conn;
     mpdutf8arg name(arg);
     unsigned before, after;
-    if (!mpdserverqueuelength(conn, before) || !mpd_run_load(conn, name.text) ||
-        !mpdserverqueuelength(conn, after))
-        return false;
+    if (!mpdserverqueuelength(conn, before)) return false;
+    if (!mpd_run_load(conn, name.text)) return mpdaddrefused(conn, before);
+    if (!mpdserverqueuelength(conn, after)) return false;
     mpdreportadded(before, after);
+    return true;
+}
+
+bool mpdplaylistrm(const char *arg)
+{
+    mpdutf8arg name(arg);
+    if (!mpd_run_rm(connection.conn, name.text)) return false;
+    conmsgsafe(MSG_INFO, "removed %s", arg);
     return true;
 }
 

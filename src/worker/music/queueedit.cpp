@@ -2,9 +2,12 @@
 
 #include "shell/console.h"
 #include "shell/encodeutf8.h"
+#include "shell/locks.h"
 #include "shell/readint.h"
 #include "shell/state.h"
+#include "worker/heldrefusal.h"
 
+#include <limits.h>
 #include <mpd/client.h>
 #include <string.h>
 
@@ -12,12 +15,14 @@ namespace melodeck {
 
 typedef bool (*mpdqueueaction)(const char *arg);
 
-/* By command code, MPDCMD_ADD to MPDCMD_SAVE. */
+/* By command code, MPDCMD_ADD to MPDCMD_MORE. */
 static const mpdqueueaction queueactions[] = {
     mpdqueueadd,     mpdqueuefind, mpdqueuedel,     mpdqueueclearall,
     mpdqueueshuffle, mpdplaylists, mpdplaylistload, mpdplaylistsave,
+    /* browsing the library, moving, removing a playlist, paging */
+    mpdlibraryls, mpdlibraryartists, mpdlibraryalbums, mpdqueuemove, mpdplaylistrm, mpdlistmore,
 };
-static_assert(sizeof(queueactions) / sizeof(queueactions[0]) == MPDCMD_SAVE - MPDCMD_ADD + 1,
+static_assert(sizeof(queueactions) / sizeof(queueactions[0]) == MPDCMD_MORE - MPDCMD_ADD + 1,
               "one action per queue command");
 
 bool mpdqueueedit(int code, const char *arg)
@@ -28,6 +33,13 @@ bool mpdqueueedit(int code, const char *arg)
 mpdutf8arg::mpdutf8arg(const char *arg)
 {
     encodeutf8(text, sizeof text, arg);
+}
+
+void mpdcopyqfmt(fixedstr &format)
+{
+    takelock(connlock);
+    fixedstrcopy(format, connection.qfmt);
+    droplock(connlock);
 }
 
 bool mpdserverqueuelength(mpd_connection *conn, unsigned &length)
@@ -46,11 +58,20 @@ void mpdreportadded(unsigned before, unsigned after)
     conmsgsafe(MSG_INFO, "added %u song%s", n, n == 1 ? "" : "s");
 }
 
-/* The server's searchadd on any tag, ignoring case, in one request. */
-static bool searchadd(mpd_connection *conn, const char *text)
+bool mpdaddrefused(mpd_connection *conn, unsigned before)
+{
+    unsigned after;
+    if (mpdholdrefusal(conn) && mpdserverqueuelength(conn, after) && after > before) mpdreportadded(before, after);
+    return false;
+}
+
+/* The server's searchadd on any tag, ignoring case, in one request; with
+   aftercurrent right after the current song. */
+static bool searchadd(mpd_connection *conn, const char *text, bool aftercurrent)
 {
     if (!mpd_search_add_db_songs(conn, false)) return false;
-    if (!mpd_search_add_any_tag_constraint(conn, MPD_OPERATOR_DEFAULT, text)) {
+    if (!mpd_search_add_any_tag_constraint(conn, MPD_OPERATOR_DEFAULT, text) ||
+        (aftercurrent && !mpd_search_add_position(conn, 0, MPD_POSITION_AFTER_CURRENT))) {
         mpd_search_cancel(conn);
         return false;
     }
@@ -65,31 +86,60 @@ static bool unknownpath(mpd_connection *conn)
            mpd_connection_get_server_error(conn) == MPD_SERVER_ERROR_NO_EXIST && mpd_connection_clear_error(conn);
 }
 
-bool mpdqueueadd(const char *arg)
+bool mpdaddtext(mpd_connection *conn, const char *arg, bool aftercurrent)
 {
-    mpd_connection *conn = connection.conn;
     mpdutf8arg text(arg);
-    unsigned before, after;
-    if (!mpdserverqueuelength(conn, before)) return false;
     /* A URL, a song or a folder of the library is added as it is; the
        server tells whether it knows the path, and only a text it does not
        know is searched for. */
-    if (!mpd_run_add(conn, text.text)) {
-        if (strstr(arg, "://") || !unknownpath(conn) || !searchadd(conn, text.text)) return false;
-    }
-    if (!mpdserverqueuelength(conn, after)) return false;
+    bool added = aftercurrent ? mpd_run_add_whence(conn, text.text, 0, MPD_POSITION_AFTER_CURRENT)
+                              : mpd_run_add(conn, text.text);
+    if (added) return true;
+    return !strstr(arg, "://") && unknownpath(conn) && searchadd(conn, text.text, aftercurrent);
+}
+
+void mpdreportfound(unsigned before, unsigned after, const char *arg)
+{
     if (after > before)
         mpdreportadded(before, after);
     else
         conmsgsafe(MSG_INFO, "no songs found for %s", arg);
+}
+
+bool mpdqueueadd(const char *arg)
+{
+    mpd_connection *conn = connection.conn;
+    unsigned before, after;
+    if (!mpdserverqueuelength(conn, before)) return false;
+    if (!mpdaddtext(conn, arg, false)) return mpdaddrefused(conn, before);
+    if (!mpdserverqueuelength(conn, after)) return false;
+    mpdreportfound(before, after, arg);
     return true;
+}
+
+/* The host thread let through digits only ("A", "A-B" or "FROM TO"); past
+   the int range a position saturates, which the server refuses as past
+   the end. */
+static unsigned position(const char *text)
+{
+    return (unsigned)readint(text);
 }
 
 bool mpdqueuedel(const char *arg)
 {
-    /* The host thread let through digits only; past the int range the
-       position saturates, which the server refuses as past the end. */
-    return mpd_run_delete(connection.conn, (unsigned)readint(arg));
+    const char *dash = strchr(arg, '-');
+    if (!dash) return mpd_run_delete(connection.conn, position(arg));
+    /* Both ends included.  An end saturated at the int range stands for
+       "to the end of the queue" (libmpdclient's open end), since the
+       server takes no number that large. */
+    unsigned last = position(dash + 1);
+    return mpd_run_delete_range(connection.conn, position(arg), last == (unsigned)INT_MAX ? UINT_MAX : last + 1);
+}
+
+bool mpdqueuemove(const char *arg)
+{
+    const char *to = strchr(arg, ' ');
+    return to && mpd_run_move(connection.conn, position(arg), position(to + 1));
 }
 
 bool mpdqueueclearall(const char *)

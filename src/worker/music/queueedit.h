@@ -1,5 +1,6 @@
 /* melodeck: choosing the music (processing thread): the queue edits, the
-   saved playlists and the search in the cached queue.
+   saved playlists, the search in the cached queue, browsing the library
+   and paging through the last long list.
  *
  * Each is one function of the player actions' shape, the command's
  * argument in, true on success, and a fixed handful of requests whatever
@@ -19,7 +20,7 @@ namespace melodeck {
 
 inline bool mpdqueueeditcode(int code)
 {
-    return code >= MPDCMD_ADD && code <= MPDCMD_SAVE;
+    return code >= MPDCMD_ADD && code <= MPDCMD_MORE;
 }
 
 /* Carry out the command code, one of mpdqueueeditcode's, on the open
@@ -32,11 +33,29 @@ struct mpdutf8arg {
     explicit mpdutf8arg(const char *arg);
 };
 
+/* The player's qfmt, the format of the entries this thread prints: the
+   game thread may set it meanwhile, so it is copied under connlock. */
+void mpdcopyqfmt(fixedstr &format);
+
 /* The queue's length in the server's status; false when the request
    failed. */
 bool mpdserverqueuelength(mpd_connection *conn, unsigned &length);
 /* "added N songs" for the growth from before to after. */
 void mpdreportadded(unsigned before, unsigned after);
+/* The same, or "no songs found for ARG" when the queue did not grow. */
+void mpdreportfound(unsigned before, unsigned after, const char *arg);
+
+/* What "queue add" takes, the text arg as typed: a URL, a path of the
+   library, or else a search on every tag; at the end of the queue, or with
+   aftercurrent right after the current song (the server's "+0", protocol
+   0.23.1 on, with a current song).  False when the server refused it or
+   the connection failed. */
+bool mpdaddtext(mpd_connection *conn, const char *arg, bool aftercurrent);
+/* For an add or a load the server refused: "added N songs" first when it
+   added some before the refusal (the queue's limit reached on the way).
+   Always false, the request having failed; the refusal is held for the
+   error path while the length is asked. */
+bool mpdaddrefused(mpd_connection *conn, unsigned before);
 
 bool mpdqueueadd(const char *arg);
 bool mpdqueuefind(const char *arg);
@@ -46,6 +65,15 @@ bool mpdqueueshuffle(const char *arg);
 bool mpdplaylists(const char *arg);
 bool mpdplaylistload(const char *arg);
 bool mpdplaylistsave(const char *arg);
+
+/* Browsing the library and paging: each list printed replaces the one
+   kept for "queue more" (keptlist.h). */
+bool mpdlibraryls(const char *arg);
+bool mpdlibraryartists(const char *arg);
+bool mpdlibraryalbums(const char *arg);
+bool mpdqueuemove(const char *arg);
+bool mpdplaylistrm(const char *arg);
+bool mpdlistmore(const char *arg);
 
 }
 

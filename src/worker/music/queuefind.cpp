@@ -1,16 +1,19 @@
 #include "queueedit.h"
+#include "queueplay.h"
 
+#include "foldlatin1.h"
+#include "keptlist.h"
 #include "present/queuesong.h"
 #include "shell/console.h"
 #include "shell/decodeutf8.h"
 #include "shell/queueentry.h"
 #include "shell/state.h"
+#include "shell/stringformatter.h"
 
+#include <mpd/client.h>
 #include <string.h>
 
 namespace melodeck {
-
-enum { FIND_SHOWN = 10 };
 
 /* The one read of a cached entry's tag: its first value, in UTF-8 as the
    server sent it; null when the entry has none.
@@ -21,13 +24,6 @@ enum { FIND_SHOWN = 10 };
 static const char *entrytag(int pos, mpd_tag_type type)
 {
     return mpdentrytag(*mpdqueue[pos], type);
-}
-
-/* Lower case within ISO-8859-1: A-Z, and À-Þ but the multiplication sign. */
-static inline unsigned char foldlatin1(unsigned char c)
-{
-    bool upper = (c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7);
-    return upper ? (unsigned char)(c + 0x20) : c;
 }
 
 static void fold(unsigned char *text, size_t n)
@@ -72,28 +68,70 @@ static bool entrymatches(int pos, const unsigned char *needle, size_t n, foldbuf
     return false;
 }
 
+/* The text searched for, folded as the tags are. */
+struct findneedle {
+    fixedstr text;
+    size_t n;
+
+    explicit findneedle(const char *arg)
+    {
+        fixedstrcopy(text, arg);
+        n = strlen(text);
+        fold((unsigned char *)text, n);
+    }
+
+    bool matches(int pos, foldbuffer &buffer) const
+    {
+        return entrymatches(pos, (const unsigned char *)text, n, buffer);
+    }
+};
+
 bool mpdqueuefind(const char *arg)
 {
-    fixedstr needle;
-    fixedstrcopy(needle, arg);
-    size_t n = strlen(needle);
-    fold((unsigned char *)needle, n);
+    findneedle needle(arg);
+
+    fixedstr format;
+    mpdcopyqfmt(format);
 
     foldbuffer text;
-    int found = 0;
+    mpdlistbegin(MPDLIST_FINDPAGE);
     for (int pos = 0; pos < mpdqueue.length(); pos++) {
-        if (!entrymatches(pos, (const unsigned char *)needle, n, text)) continue;
-        /* Only what is shown is formatted. */
-        if (found++ < FIND_SHOWN) {
-            fixedstr entry;
-            mpdqueuegetsong(pos, entry, FIXEDSTR_SIZE, 0);
-            conmsgsafe(MSG_INFO, "%d: %s", pos, entry);
-        }
+        if (!needle.matches(pos, text)) continue;
+        /* Every match is kept as it shows now, so that "queue more" pages
+           through what was found even after the queue has changed. */
+        fixedstr entry, line;
+        mpdqueuegetsong(pos, entry, FIXEDSTR_SIZE, format);
+        stringformatter{line}("%d: %s", pos, entry);
+        mpdlistadd(line);
     }
-    if (found == 0)
+    if (mpdlistlength() == 0) conmsgsafe(MSG_INFO, "no songs found for %s", arg);
+    mpdlistpage();
+    return true;
+}
+
+int mpdqueuefirstmatch(const char *arg)
+{
+    findneedle needle(arg);
+    foldbuffer text;
+    for (int pos = 0; pos < mpdqueue.length(); pos++)
+        if (needle.matches(pos, text)) return pos;
+    return -1;
+}
+
+bool mpdqueuesearchplay(const char *arg)
+{
+    int pos = mpdqueuefirstmatch(arg);
+    if (pos < 0) {
         conmsgsafe(MSG_INFO, "no songs found for %s", arg);
-    else if (found > FIND_SHOWN)
-        conmsgsafe(MSG_INFO, "and %d more", found - FIND_SHOWN);
+        return true;
+    }
+    /* By its id: the entry found is the one played, even should another
+       client have moved it since the cache was brought up to date. */
+    if (!mpd_run_play_id(connection.conn, mpdqueue[pos]->id)) return false;
+    fixedstr format, entry;
+    mpdcopyqfmt(format);
+    mpdqueuegetsong(pos, entry, FIXEDSTR_SIZE, format);
+    conmsgsafe(MSG_INFO, "playing %d: %s", pos, entry);
     return true;
 }
 

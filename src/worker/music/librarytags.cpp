@@ -1,0 +1,58 @@
+#include "queueedit.h"
+
+#include "keptlist.h"
+#include "shell/console.h"
+#include "shell/state.h"
+
+#include <mpd/client.h>
+
+namespace melodeck {
+
+/* The distinct values of tag in the library ("list TAG"), of the songs
+   whose artist is artist when it is not null, into a new kept list,
+   sorted.  False when the request failed. */
+static bool listtag(mpd_connection *conn, mpd_tag_type tag, const char *artist)
+{
+    if (!mpd_search_db_tags(conn, tag)) return false;
+    if (artist && !mpd_search_add_tag_constraint(conn, MPD_OPERATOR_DEFAULT, MPD_TAG_ARTIST, artist)) {
+        mpd_search_cancel(conn);
+        return false;
+    }
+    if (!mpd_search_commit(conn)) return false;
+    mpdlistbegin(MPDLIST_PAGE);
+    while (mpd_pair *pair = mpd_recv_pair_tag(conn, tag)) {
+        /* the songs without the tag are one empty value */
+        if (pair->value[0]) mpdlistaddutf8(pair->value);
+        mpd_return_pair(conn, pair);
+    }
+    if (!mpd_response_finish(conn)) {
+        mpdlistforget();
+        return false;
+    }
+    mpdlistsort();
+    return true;
+}
+
+bool mpdlibraryartists(const char *)
+{
+    if (!listtag(connection.conn, MPD_TAG_ARTIST, 0)) return false;
+    if (mpdlistlength() == 0) conmsgsafe(MSG_INFO, "no artists found");
+    mpdlistpage();
+    return true;
+}
+
+bool mpdlibraryalbums(const char *arg)
+{
+    mpdutf8arg artist(arg);
+    if (!listtag(connection.conn, MPD_TAG_ALBUM, arg[0] ? artist.text : 0)) return false;
+    if (mpdlistlength() == 0) {
+        if (arg[0])
+            conmsgsafe(MSG_INFO, "no albums found for %s", arg);
+        else
+            conmsgsafe(MSG_INFO, "no albums found");
+    }
+    mpdlistpage();
+    return true;
+}
+
+}

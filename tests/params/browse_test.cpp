@@ -1,0 +1,336 @@
+/* Browsing the library and paging from the game against a real mpd:
+   "queue" ls, artists, albums, more, and the pages of find and playlists;
+   moving entries, deleting a run of them and removing a saved playlist,
+   each checked with mpc; what setparam refuses itself, and what the
+   server refuses, which keeps the connection.
+
+   The fence behind each request is a search of the library, which leaves
+   the list kept for "queue more" as the request left it. */
+#include "musichost.h"
+
+#include <algorithm>
+
+using namespace paramtest;
+using namespace musictest;
+
+namespace {
+
+class browse : public queueeditbase {
+protected:
+    void SetUp() override
+    {
+        fence = ADDFENCE;
+        queueeditbase::SetUp();
+        if (!HasFatalFailure()) connect();
+    }
+
+    /* "POS: ENTRY" as find shows an entry of the cached queue now. */
+    printed found(int pos)
+    {
+        std::string p = std::to_string(pos);
+        return info(p + ": " + answer("queue", ("get " + p).c_str()));
+    }
+
+    /* lines[from, to) as the plug-in prints them. */
+    static std::vector<printed> infos(const std::vector<std::string> &lines, size_t from, size_t to)
+    {
+        std::vector<printed> out;
+        for (size_t i = from; i < to && i < lines.size(); i++) out.push_back(info(lines[i]));
+        return out;
+    }
+
+    static std::vector<printed> plus(std::vector<printed> lines, const printed &last)
+    {
+        lines.push_back(last);
+        return lines;
+    }
+};
+
+const printed NOMORE = info("no more");
+
+}
+
+TEST_F(browse, listsfolders)
+{
+    /* A saved playlist, which the server lists beside the root's folders,
+       is no folder. */
+    ASSERT_EQ(run("save mine"), std::vector<printed>{info("saved mine")});
+    struct lscase {
+        std::string value;
+        std::vector<printed> lines;
+    } cases[] = {
+        {"ls", {info("extra/"), info("01-first.flac"), info("02-second.flac"), info("03-third.flac"),
+                info("04-fourth.flac"), info("05-fifth.flac")}},
+        {"ls extra", {info("06-sixth.flac"), info("07-seventh.flac")}},
+        /* a folder as ls shows it */
+        {"ls extra/", {info("06-sixth.flac"), info("07-seventh.flac")}},
+        {"ls /", {info("extra/"), info("01-first.flac"), info("02-second.flac"), info("03-third.flac"),
+                  info("04-fourth.flac"), info("05-fifth.flac")}},
+        {"ls nosuch", {info("no such folder nosuch")}},
+        {"ls extra/nosuch", {info("no such folder extra/nosuch")}},
+    };
+    for (const lscase &c : cases) {
+        SCOPED_TRACE(c.value);
+        size_t from = host.linecount();
+        EXPECT_EQ(run(c.value), c.lines) << host.transcript();
+        stillconnected(from);
+    }
+    /* What mpc sees in the folders. */
+    EXPECT_EQ(server.mpc({"ls", "extra"}), "extra/06-sixth.flac\nextra/07-seventh.flac\n");
+    /* The server's own order, with the playlist. */
+    std::vector<std::string> root = splitlines(server.mpc({"ls"}));
+    std::sort(root.begin(), root.end());
+    EXPECT_EQ(root, (std::vector<std::string>{"01-first.flac", "02-second.flac", "03-third.flac", "04-fourth.flac",
+                                              "05-fifth.flac", "extra", "mine"}));
+    EXPECT_EQ(files(), testsupport::mpdserveroptions::testsongs());
+}
+
+/* Sorted ignoring case within ISO-8859-1 (Ö after every ASCII letter); a
+   name of which nothing converts (the Greek one) and the untagged song's
+   missing one are left out. */
+TEST_F(browse, listsartistsandalbums)
+{
+    struct listcase {
+        std::string value;
+        std::vector<printed> lines;
+    } cases[] = {
+        {"artists", {info("Bj\xF6rk"), info("Foo"), info("Sigur R\xF3s"), info("\xD6konom")}},
+        {"albums", {info("Extras"), info("Homogenic"), info("Takk"), info("Tests")}},
+        {"albums Bj\xF6rk", {info("Homogenic")}},
+        {"albums \xD6konom", {info("Extras")}},
+        {"albums Nobody", {info("no albums found for Nobody")}},
+        /* the artist as the server holds it, case and all */
+        {"albums bj\xF6rk", {info("no albums found for bj\xF6rk")}},
+    };
+    for (const listcase &c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(run(c.value), c.lines) << host.transcript();
+    }
+    /* mpc's view of the same library. */
+    std::vector<std::string> artists = splitlines(server.mpc({"list", "artist"}));
+    std::sort(artists.begin(), artists.end());
+    EXPECT_EQ(artists, (std::vector<std::string>{"", "Bj\xC3\xB6rk", "Foo", "Sigur R\xC3\xB3s", "\xC3\x96konom",
+                                                 "\xCE\x9C\xCF\x80\xCE\xBF\xCF\x85\xCE\xB6\xCE\xBF\xCF\x8D\xCE\xBA\xCE\xB9"}));
+    EXPECT_EQ(server.mpc({"list", "album", "artist", "\xC3\x96konom"}), "Extras\n");
+}
+
+/* find by pages of 10 and playlists by pages of 20, to "no more"; "more"
+   with no list since the connect. */
+TEST_F(browse, pagesthroughfindandplaylists)
+{
+    EXPECT_EQ(run("more"), std::vector<printed>{NOMORE});
+
+    std::vector<std::string> forty;
+    for (int i = 0; i < 8; i++)
+        for (const std::string &song : testsupport::mpdserveroptions::testsongs()) forty.push_back(song);
+    server.setqueue(forty);
+    ASSERT_TRUE(cached(40));
+    /* "o": the first three songs of every five (Foo, Homogenic, Hoppípolla) */
+    std::vector<printed> matches;
+    for (int pos = 0; pos < 40; pos++)
+        if (pos % 5 < 3) matches.push_back(found(pos));
+    ASSERT_EQ(matches.size(), 24u);
+    EXPECT_EQ(run("find o"), plus({matches.begin(), matches.begin() + 10}, info("and 14 more (queue more)")));
+    EXPECT_EQ(run("more"), plus({matches.begin() + 10, matches.begin() + 20}, info("and 4 more (queue more)")));
+    EXPECT_EQ(run("more"), (std::vector<printed>{matches.begin() + 20, matches.end()}));
+    EXPECT_EQ(run("more"), std::vector<printed>{NOMORE});
+    EXPECT_EQ(run("more"), std::vector<printed>{NOMORE});
+
+    /* Saved in no order the server keeps; shown by name ignoring case,
+       Été after every ASCII letter. */
+    std::vector<std::string> names = {"zulu", "Beta", "\xC3\x89t\xC3\xA9", "alpha"};
+    for (int i = 41; i >= 0; i--) names.push_back((i < 10 ? "Mix 0" : "Mix ") + std::to_string(i));
+    for (const std::string &name : names) server.mpc({"save", name});
+    std::vector<std::string> sorted = {"alpha", "Beta"};
+    for (int i = 0; i < 42; i++) sorted.push_back((i < 10 ? "Mix 0" : "Mix ") + std::to_string(i));
+    sorted.push_back("zulu");
+    sorted.push_back("\xC9t\xE9");
+    EXPECT_EQ(run("playlists"), plus(infos(sorted, 0, 20), info("and 26 more (queue more)")));
+    EXPECT_EQ(run("more"), plus(infos(sorted, 20, 40), info("and 6 more (queue more)")));
+    EXPECT_EQ(run("more"), infos(sorted, 40, 46));
+    EXPECT_EQ(run("more"), std::vector<printed>{NOMORE});
+    EXPECT_EQ(splitlines(server.mpc({"lsplaylists"})).size(), 46u);
+    EXPECT_EQ(files(), forty);
+}
+
+/* Each list printed replaces the one kept, also an empty one or one that
+   needs no second page; the queue's edits after a find leave what it
+   found; a disconnect forgets it. */
+TEST_F(browse, anewlistreplacesthekeptone)
+{
+    std::vector<std::string> thirty;
+    for (int i = 0; i < 6; i++)
+        for (const std::string &song : testsupport::mpdserveroptions::testsongs()) thirty.push_back(song);
+    server.setqueue(thirty);
+    ASSERT_TRUE(cached(30));
+    std::vector<printed> all;
+    for (int pos = 0; pos < 30; pos++) all.push_back(found(pos));
+
+    std::vector<printed> ofs;
+    for (int pos = 0; pos < 30; pos++)
+        if (pos % 5 < 3) ofs.push_back(all[pos]);
+    ASSERT_EQ(run("find o"), plus({ofs.begin(), ofs.begin() + 10}, info("and 8 more (queue more)")));
+    /* The queue changes under the kept list: the next page is what was
+       found. */
+    EXPECT_TRUE(run("del 0").empty());
+    ASSERT_TRUE(cached(29));
+    EXPECT_EQ(run("more"), (std::vector<printed>{ofs.begin() + 10, ofs.end()}));
+
+    struct replacing {
+        const char *value;
+        std::vector<printed> lines;
+    } lists[] = {
+        {"artists", {info("Bj\xF6rk"), info("Foo"), info("Sigur R\xF3s"), info("\xD6konom")}},
+        {"ls extra", {info("06-sixth.flac"), info("07-seventh.flac")}},
+        {"albums Nobody", {info("no albums found for Nobody")}},
+        {"find zz top", {info("no songs found for zz top")}},
+        {"playlists", {info("no saved playlists")}},
+        {"ls nosuch", {info("no such folder nosuch")}},
+    };
+    for (const replacing &l : lists) {
+        SCOPED_TRACE(l.value);
+        std::vector<printed> first = run("find o");
+        ASSERT_EQ(first.size(), 11u) << host.transcript();
+        EXPECT_EQ(first.back(), info("and 7 more (queue more)"));
+        EXPECT_EQ(run(l.value), l.lines) << host.transcript();
+        EXPECT_EQ(run("more"), std::vector<printed>{NOMORE});
+    }
+    /* A new find starts again at its first page. */
+    std::vector<printed> first = run("find o");
+    EXPECT_EQ(run("find o"), first);
+    disconnect();
+    connect();
+    EXPECT_EQ(run("more"), std::vector<printed>{NOMORE});
+}
+
+/* Moves and runs of deletes, checked with mpc against the same edit made
+   on a copy; what the server refuses keeps the connection and the
+   commands behind it. */
+TEST_F(browse, movesanddeletesruns)
+{
+    std::vector<std::string> songs = testsupport::mpdserveroptions::testsongs();
+    songs.push_back("extra/06-sixth.flac");
+    songs.push_back("extra/07-seventh.flac");
+    server.setqueue(songs);
+    ASSERT_TRUE(cached(7));
+    struct edit {
+        const char *value;
+        int from, to; /* a move FROM TO, or the run from-to deleted */
+        bool move;
+    } edits[] = {
+        {"move 0 6", 0, 6, true},  /* first to last */
+        {"move 6 0", 6, 0, true},  /* last to first */
+        {"move 2 2", 2, 2, true},  /* nowhere */
+        {"move 1 3", 1, 3, true},
+        {"move 4 2", 4, 2, true},
+        {"del 0-1", 0, 1, false},  /* the first two */
+        {"del 4-4", 4, 4, false},  /* the last alone */
+        {"del 1-2", 1, 2, false},
+        /* the server takes a run past the end as far as the end */
+        {"del 1-99", 1, 99, false},
+        {"del 0-99999999999999999999", 0, 99, false},
+    };
+    std::vector<std::string> want = files();
+    for (const edit &e : edits) {
+        SCOPED_TRACE(e.value);
+        if (e.move) {
+            std::string moved = want[e.from];
+            want.erase(want.begin() + e.from);
+            want.insert(want.begin() + e.to, moved);
+        } else {
+            want.erase(want.begin() + e.from, want.begin() + std::min<size_t>(e.to + 1, want.size()));
+        }
+        EXPECT_TRUE(run(e.value).empty()) << host.transcript();
+        EXPECT_EQ(files(), want);
+        EXPECT_TRUE(cached(want.size()));
+    }
+    EXPECT_TRUE(want.empty());
+
+    server.setqueue(testsupport::mpdserveroptions::testsongs());
+    ASSERT_TRUE(cached(5));
+    struct refusal {
+        const char *value;
+        const char *error;
+    } refusals[] = {
+        {"move 5 0", "mpd command error (cmd: 29) (Bad song index)"},
+        {"move 0 5", "mpd command error (cmd: 29) (Number too large: 5)"},
+        {"move 99999999999999999999 0", "mpd command error (cmd: 29) (Bad song index)"},
+        {"del 6-6", "mpd command error (cmd: 20) (Bad song index)"},
+        {"del 6-99999999999999999999", "mpd command error (cmd: 20) (Bad song index)"},
+    };
+    int volume = 50;
+    for (const refusal &r : refusals) {
+        SCOPED_TRACE(r.value);
+        size_t from = host.linecount();
+        EXPECT_EQ(set("queue", r.value).result, 1);
+        volume += 5;
+        EXPECT_EQ(set("vol", std::to_string(volume)).result, 1);
+        EXPECT_EQ(fenced(from), std::vector<printed>{threaderror(r.error)}) << host.transcript();
+        EXPECT_TRUE(waituntil([&] { return mpcvolume(server) == volume; }));
+        stillconnected(from);
+    }
+    /* One past the end is an empty run to the server: nothing deleted,
+       nothing refused, as "del 5" alone. */
+    EXPECT_TRUE(run("del 5-9").empty());
+    EXPECT_EQ(files(), testsupport::mpdserveroptions::testsongs());
+}
+
+/* A playlist removed can be saved again under its name; an unknown name
+   is refused by the server and the connection stays. */
+TEST_F(browse, removesaplaylist)
+{
+    ASSERT_EQ(run("save Soir\xE9" "e"), std::vector<printed>{info("saved Soir\xE9" "e")});
+    ASSERT_EQ(run("save other"), std::vector<printed>{info("saved other")});
+    EXPECT_EQ(run("rm Soir\xE9" "e"), std::vector<printed>{info("removed Soir\xE9" "e")});
+    EXPECT_EQ(server.mpc({"lsplaylists"}), "other\n");
+    EXPECT_EQ(run("save Soir\xE9" "e"), std::vector<printed>{info("saved Soir\xE9" "e")});
+
+    size_t from = host.linecount();
+    EXPECT_EQ(run("rm nosuch"),
+              std::vector<printed>{threaderror("mpd command error (cmd: 30) (No such playlist)")});
+    stillconnected(from);
+    std::vector<std::string> names = splitlines(server.mpc({"lsplaylists"}));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Soir\xC3\xA9" "e", "other"}));
+}
+
+/* setparam's own refusals of the new sub-commands: one reply, result 0,
+   nothing queued; what they take without an argument. */
+TEST_F(browse, refusedbysetparam)
+{
+    struct badvalue {
+        const char *value;
+        const char *reply;
+    } cases[] = {
+        {"del 3-1", "error: invalid song position"},  {"del 1-", "error: invalid song position"},
+        {"del -2", "error: invalid song position"},   {"del 1-2-3", "error: invalid song position"},
+        {"del 1 - 2", "error: invalid song position"}, {"del 1-2 ", "error: invalid song position"},
+        {"del 1--2", "error: invalid song position"}, {"del 1-+2", "error: invalid song position"},
+        {"move", "error: missing argument"},          {"move ", "error: missing argument"},
+        {"move 1", "error: missing argument"},        {"move 1 ", "error: invalid song position"},
+        {"move a b", "error: invalid song position"}, {"move 1 2x", "error: invalid song position"},
+        {"move -1 2", "error: invalid song position"}, {"move 1  2", "error: invalid song position"},
+        {"move 1 2 3", "error: invalid song position"}, {"move 1-2", "error: missing argument"},
+        {"rm", "error: missing argument"},            {"rm  ", "error: missing argument"},
+        {"Ls", "error: invalid subcommand"},          {"lsinfo", "error: invalid subcommand"},
+        {"artist", "error: invalid subcommand"},      {"More", "error: invalid subcommand"},
+    };
+    size_t from = host.linecount();
+    for (const badvalue &c : cases) {
+        setoutcome r = set("queue", c.value);
+        EXPECT_EQ(r.result, 0) << c.value;
+        EXPECT_EQ(r.lines, std::vector<printed>{reply(c.reply)}) << c.value;
+    }
+    for (const char *value : {"ls", "artists", "albums", "move 0 1", "rm x", "more", "del 0-1"}) {
+        getoutcome a = get("queue", value);
+        EXPECT_EQ(a.answer, "error: invalid subcommand") << value;
+        EXPECT_TRUE(a.lines.empty()) << value;
+    }
+    EXPECT_TRUE(fenced(from).empty()) << host.transcript();
+    EXPECT_EQ(files(), testsupport::mpdserveroptions::testsongs());
+
+    /* "artists" and "more" take no argument: what follows is ignored. */
+    EXPECT_EQ(run("artists please"), (std::vector<printed>{info("Bj\xF6rk"), info("Foo"), info("Sigur R\xF3s"),
+                                                            info("\xD6konom")}));
+    EXPECT_EQ(run("more please"), std::vector<printed>{NOMORE});
+}
