@@ -186,7 +186,12 @@ mpdreloadresult recvchanges(mpd_connection *conn, unsigned since, unsigned lengt
         changeread read;
         while ((read = recvchange(conn, pos, id)) == CHANGE_NEXT) {
             /* A server lists each changed position of the range once, in
-               order; anything else is a broken answer. */
+               order; anything else is a broken answer.  The whole list
+               names the queue as it is now, which may have grown since
+               the status: it changed again under the refresh, the rest of
+               the answer is let go. */
+            if (pos >= end && !ranged && pos >= next)
+                return mpd_response_finish(conn) ? RELOAD_SHORT : failure(conn);
             if (pos < next || pos >= end || ++changes > length) return RELOAD_FAILED;
             if (changes % ACK_CHANGES == 0) {
                 if (mpdstopping()) return RELOAD_STOPPED;

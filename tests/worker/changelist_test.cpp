@@ -29,12 +29,14 @@ std::string song(int pos, int id, const std::string &title)
            std::to_string(pos) + "\nId: " + std::to_string(id) + "\n";
 }
 
-/* Every line received from index from on but the polling and idle mode. */
+/* Every line received from index from on but the polling, idle mode and
+   the tag set that a full reload narrows first (in a command list). */
 std::vector<std::string> requestssince(const scriptedpeer &peer, size_t from)
 {
     std::vector<std::string> all = peer.received(), out;
     for (size_t i = from; i < all.size(); i++)
-        if (all[i] != "status" && all[i] != "currentsong" && all[i].rfind("idle", 0) != 0 && all[i] != "noidle")
+        if (all[i] != "status" && all[i] != "currentsong" && all[i].rfind("idle", 0) != 0 && all[i] != "noidle" &&
+            all[i].rfind("command_list", 0) != 0 && all[i].rfind("tagtypes", 0) != 0)
             out.push_back(all[i]);
     return out;
 }
@@ -294,6 +296,25 @@ TEST(changelist, anolderprotocolasksforthewholelist)
     EXPECT_TRUE(waituntil([&] { return titles(p.host) == titled({4, 0, 1, 2, 3, 5}); }))
         << ::testing::PrintToString(titles(p.host));
     EXPECT_EQ(requestssince(p.peer, p.from), (std::vector<std::string>{"plchangesposid \"1\"", "playlistid \"6\""}));
+    EXPECT_EQ(p.host.count(plugintext("disconnected from mpd")), 0);
+}
+
+/* The whole list names the queue as it is when the server answers: grown
+   since the status (Mopidy lets another client's adds come between), it
+   names positions past the status's length.  The queue changed again
+   under the refresh, which is no fault: the entries before are kept, the
+   player stays connected, and the next refresh lists the queue whole. */
+TEST(changelist, thewholelistofaqueuegrownsincethestatusisnoerror)
+{
+    editedpeer p(6, "OK MPD 0.19.0\n");
+    p.peer.answer("plchangesposid", changes({{5, 6}, {6, 7}, {7, 8}}), 1);
+    int relisted = p.peer.hold("playlistinfo \"0:6\"", songs(0, 6) + "OK\n");
+    ASSERT_TRUE(p.start());
+    ASSERT_TRUE(p.peer.waitheld(relisted));
+    EXPECT_EQ(p.host.getparam("connect"), "1");
+    p.peer.release(relisted);
+    ASSERT_TRUE(p.host.waitrefreshed(50, 6));
+    EXPECT_EQ(titles(p.host), titled({0, 1, 2, 3, 4, 5}));
     EXPECT_EQ(p.host.count(plugintext("disconnected from mpd")), 0);
 }
 

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 #include <mpd/client.h>
 
+#include <stdio.h>
+
 #include <functional>
 #include <sstream>
 #include <string>
@@ -105,6 +107,14 @@ protected:
         s.setqueue(QUEUE);
         ASSERT_NE(host.init(), nullptr);
         ASSERT_TRUE(connectserver(host, s));
+    }
+    /* The shared server outlives the test: its log goes with the test's
+       failure here. */
+    void TearDown() override {
+        if (!HasFailure()) return;
+        std::string l = server->log();
+        if (l.size() > 4000) l = l.substr(l.size() - 4000);
+        fprintf(stderr, "--- Mopidy's log ---\n%s--- end of Mopidy's log ---\n", l.c_str());
     }
 
     static mpdserver *server;
