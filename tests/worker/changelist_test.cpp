@@ -361,10 +361,12 @@ TEST(changelist, aversionfarawayliststhequeuewhole)
    them) the windows of the change list and the ranges of a reload would
    count round past 2^32 and ask on for ever.  A broken answer: code 17
    and the disconnect, at the first reload and at a change alike, with
-   nothing asked for. */
+   nothing asked for.  Written as the negative numbers they wrap from:
+   libmpdclient reads the length with atoi, which on a 32-bit system stops
+   a longer number at 2^31 - 1. */
 TEST(changelist, alengthpastwhatthewindowscountisbroken)
 {
-    const char *lengths[] = {"-1", "4294836224", "4294967295", "4294901760"};
+    const char *lengths[] = {"-1", "-131072", "-65536"};
     for (const char *length : lengths) {
         std::string broken = scriptedpeer::statusreply(std::string("playlist: 2\nplaylistlength: ") + length + "\n");
         {
