@@ -12,6 +12,7 @@
 #include "shell/locks.h"
 #include "shell/state.h"
 #include "support/mpdserver.h"
+#include "worker/pipeline.h"
 #include "worker/queuereload.h"
 
 #include <mpd/client.h>
@@ -149,8 +150,8 @@ std::string rangeof(unsigned start, unsigned length)
 }
 
 /* The same listing as the reload asks for: the tag set narrowed first,
-   then the ranges with QUEUE_PIPELINE in flight, each sent once the answer
-   QUEUE_PIPELINE before it is read. */
+   then the ranges with PIPELINE_DEPTH in flight, each sent once the answer
+   PIPELINE_DEPTH before it is read. */
 double rawranges(const mpdserver &server, unsigned length)
 {
     rawsession raw(server);
@@ -158,7 +159,7 @@ double rawranges(const mpdserver &server, unsigned length)
     raw.ask("command_list_ok_begin\ntagtypes clear\ntagtypes enable Artist Title Album Comment Track Genre\n"
             "command_list_end");
     unsigned sent = 0, read = 0;
-    for (; sent < length && sent < melodeck::QUEUE_PIPELINE * melodeck::QUEUE_BATCH; sent += melodeck::QUEUE_BATCH)
+    for (; sent < length && sent < melodeck::PIPELINE_DEPTH * melodeck::QUEUE_BATCH; sent += melodeck::QUEUE_BATCH)
         raw.put(rangeof(sent, length));
     for (; read < length; read += melodeck::QUEUE_BATCH) {
         raw.readanswer();
@@ -301,7 +302,7 @@ void benchedits(const mpdserver &server, unsigned entries, int rounds)
     printf("| the plug-in's refresh, cached version forgotten (the row above) | %.1f | %.1f | %.1f | %.2f |\n",
            f.median, f.min, f.max, f.median / b.median);
     printf("| `mpdqueuereload` called directly (ranges of %u, %u in flight) | %.1f | %.1f | %.1f | %.2f |\n",
-           melodeck::QUEUE_BATCH, melodeck::QUEUE_PIPELINE, a.median, a.min, a.max, a.median / b.median);
+           melodeck::QUEUE_BATCH, melodeck::PIPELINE_DEPTH, a.median, a.min, a.max, a.median / b.median);
     spread cpu = spreadof(reloadcpu), lines = spreadof(pairs);
     printf("| its thread's CPU time | %.1f | %.1f | %.1f | %.2f |\n", cpu.median, cpu.min, cpu.max,
            cpu.median / b.median);
@@ -358,7 +359,7 @@ void benchfirstreload(const mpdserver &server, const char *library, unsigned ent
            f.max, f.median / a.median, f.median / m.median);
     printf("| server alone: the same listing raw (the six tags, %u ranges in flight), read unparsed | %.1f | %.1f | "
            "%.1f | 1 | %.2f |\n",
-           melodeck::QUEUE_PIPELINE, a.median, a.min, a.max, a.median / m.median);
+           melodeck::PIPELINE_DEPTH, a.median, a.min, a.max, a.median / m.median);
     printf("| server alone: every tag, one range per request, read unparsed | %.1f | %.1f | %.1f | %.2f | %.2f |\n",
            o.median, o.min, o.max, o.median / a.median, o.median / m.median);
     printf("| `mpc playlist`, the whole process | %.1f | %.1f | %.1f | %.2f | 1 |\n", m.median, m.min, m.max,

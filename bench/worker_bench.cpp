@@ -295,15 +295,22 @@ void benchstall(const mpdserver &server, double seconds)
 }
 
 /* deinit while the worker waits on a server: one that holds its listing
-   (silent; the read would wait for the 5000 ms time-out) and one that
-   trickles a song every 10 ms of a queue of 100,000 (no time-out ever). */
+   (silent; the read would wait for the 5000 ms time-out), one that sends
+   the first range and holds the second while two more are asked for
+   behind it, and one that trickles a song every 10 ms of a queue of
+   100,000 (no time-out ever). */
 void benchdeinit(int rounds)
 {
+    enum serving { HOLD, HOLDSECOND, TRICKLE };
     struct way {
         const char *name;
-        bool trickle;
-    } ways[] = {{"server holds its `playlistinfo` answer", false},
-                {"server trickles a song every 10 ms, 100,000 announced", true}};
+        serving serve;
+    } ways[] = {{"server holds its `playlistinfo` answer", HOLD},
+                {"server sends the first range, holds the second, two more in flight", HOLDSECOND},
+                {"server trickles a song every 10 ms, 100,000 announced", TRICKLE}};
+    std::string firstrange;
+    for (int i = 0; i < 1000; i++) firstrange += "file: s" + std::to_string(i) + ".flac\nTime: 1\n";
+    firstrange += "OK\n";
     printf("\n`deinit` during a queue reload (%d rounds each)\n\n", rounds);
     printf("| Server | median ms | max ms |\n|---|---|---|\n");
     for (const way &w : ways) {
@@ -311,16 +318,18 @@ void benchdeinit(int rounds)
         for (int r = 0; r < rounds; r++) {
             testsupport::scriptedpeer peer;
             peer.answer("status", testsupport::scriptedpeer::statusreply("playlist: 2\nplaylistlength: 100000\n"));
-            if (w.trickle)
+            if (w.serve == TRICKLE)
                 peer.trickle("playlistinfo", "file: s.flac\nTime: 1\n", 10);
-            else
-                peer.hang("playlistinfo");
+            if (w.serve == HOLDSECOND) peer.answer("playlistinfo \"0:1000\"", firstrange);
+            if (w.serve != TRICKLE) peer.hang("playlistinfo");
             melodeck::plugin *p = init(&host);
             std::string value = peer.connectvalue();
             p->setparam("connect", value.c_str());
-            peer.waitfor([](const testsupport::peerlog &log) {
+            /* the fourth range goes out once the first is read */
+            const char *waiting = w.serve == HOLDSECOND ? "playlistinfo \"3000:4000\"" : "playlistinfo";
+            peer.waitfor([&](const testsupport::peerlog &log) {
                 for (const std::string &line : log.lines)
-                    if (line.compare(0, 12, "playlistinfo") == 0) return true;
+                    if (line.compare(0, strlen(waiting), waiting) == 0) return true;
                 return false;
             });
             auto t0 = benchclock::now();

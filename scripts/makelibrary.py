@@ -5,12 +5,20 @@ test set or the demo set, or tracks given one by one.  The audio is silence,
 takes half a minute to answer a song change.
 
     makelibrary.py DIR [--set test|demo|tagged] [--track FILE|ARTIST|TITLE|ALBUM|SECONDS|TRACK|GENRE|COMMENT]...
+    makelibrary.py DIR --generated N
 
 The tagged set's songs carry 20 tags each, as a real library's do (sort
 names, MusicBrainz ids, dates), for what a listing of them costs.
 
 Empty fields leave the tag out.  Files that already exist are kept, so a
-second run over the same folder costs nothing."""
+second run over the same folder costs nothing.
+
+--generated writes N one-second tracks for the benchmarks, in folders of
+100 (gen/000/, gen/001/, ...): five songs an artist, ten an album, the
+artists' names in mixed case and partly accented, so that a sort that
+ignores case has something to do.  Each file is one silent FLAC made once
+by flac, its tags rewritten: thousands of files take a second, not the
+minutes of one flac run each."""
 import argparse
 import os
 import subprocess
@@ -100,11 +108,69 @@ def write_track(folder, fields, extra=False):
     os.replace(target + ".part", target)
 
 
+GENERATED_NAMES = ("artist", "Artiste", "\u00c4rzte", "band", "\u00c9clair", "Zoo", "\u00f6l", "The")
+
+
+def flac_blocks(data):
+    """The metadata blocks of a FLAC file as (type, body), and the frames."""
+    assert data[:4] == b"fLaC"
+    at, blocks = 4, []
+    while True:
+        head = data[at]
+        length = int.from_bytes(data[at + 1:at + 4], "big")
+        blocks.append((head & 0x7F, data[at + 4:at + 4 + length]))
+        at += 4 + length
+        if head & 0x80:
+            return blocks, data[at:]
+
+
+def vorbis_comment(tags):
+    vendor = b"melodeck makelibrary"
+    body = len(vendor).to_bytes(4, "little") + vendor + len(tags).to_bytes(4, "little")
+    for name, value in tags:
+        entry = ("%s=%s" % (name, value)).encode("utf-8")
+        body += len(entry).to_bytes(4, "little") + entry
+    return body
+
+
+def write_generated(folder, count):
+    gen = os.path.join(folder, "gen")
+    os.makedirs(gen, exist_ok=True)
+    with tempfile.TemporaryDirectory() as tmp:
+        wav = os.path.join(tmp, "in.wav")
+        silence(wav, 1)
+        template = os.path.join(tmp, "t.flac")
+        subprocess.run(["flac", "--silent", "-f", "-o", template, wav], check=True)
+        with open(template, "rb") as f:
+            blocks, frames = flac_blocks(f.read())
+    kept = [(t, b) for t, b in blocks if t not in (4, 1)]  # no comment, no padding
+    for i in range(count):
+        sub = os.path.join(gen, "%03d" % (i // 100))
+        target = os.path.join(sub, "%05d.flac" % i)
+        if os.path.exists(target):
+            continue
+        os.makedirs(sub, exist_ok=True)
+        artist = i // 5
+        name = "%s %04d" % (GENERATED_NAMES[artist % len(GENERATED_NAMES)], artist)
+        tags = [("ARTIST", name), ("TITLE", "Track %05d" % i), ("ALBUM", "Album %04d" % (i // 10)),
+                ("TRACKNUMBER", str(i % 10 + 1)), ("GENRE", "Generated")]
+        out = [b"fLaC"]
+        all_blocks = kept + [(4, vorbis_comment(tags))]
+        for n, (t, body) in enumerate(all_blocks):
+            last = 0x80 if n == len(all_blocks) - 1 else 0
+            out.append(bytes([last | t]) + len(body).to_bytes(3, "big") + body)
+        out.append(frames)
+        with open(target + ".part", "wb") as f:
+            f.write(b"".join(out))
+        os.replace(target + ".part", target)
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("folder")
     ap.add_argument("--set", choices=sorted(SETS))
     ap.add_argument("--track", action="append", default=[])
+    ap.add_argument("--generated", type=int, default=0)
     args = ap.parse_args()
     os.makedirs(args.folder, exist_ok=True)
     tracks = list(SETS[args.set]) if args.set else []
@@ -116,6 +182,8 @@ def main():
         tracks.append(tuple(f))
     for t in tracks:
         write_track(args.folder, t, args.set == "tagged")
+    if args.generated:
+        write_generated(args.folder, args.generated)
 
 
 if __name__ == "__main__":

@@ -3,6 +3,7 @@
 #include "present/currentplaying.h"
 #include "queuerequest.h"
 #include "shell/locks.h"
+#include "shell/serverextras.h"
 #include "shell/state.h"
 #include "shell/stringformatter.h"
 
@@ -15,6 +16,19 @@ namespace {
 void answernumber(fixedstr &answer, int value)
 {
     stringformatter{answer}("%d", value);
+}
+
+/* "?output ID": from the cache the refreshes keep, never waiting. */
+void answeroutput(fixedstr &answer, const char *arg)
+{
+    unsigned id;
+    int to;
+    const mpdoutput *o = 0;
+    if (mpdreadoutputarg(arg, id, to) == OUTPUTARG_OK && to < 0) o = mpdfindoutput(id);
+    if (o)
+        answernumber(answer, o->enabled);
+    else
+        fixedstrcopy(answer, "error: invalid output");
 }
 
 /* Answers that need a connection; false for a name that has none. */
@@ -43,6 +57,12 @@ bool answerconnected(const char *name, const char *arg, fixedstr &answer)
         answernumber(answer, c.volume);
     else if (strcmp(name, "mute") == 0)
         answernumber(answer, c.volume == 0);
+    else if (strcmp(name, "outputs") == 0)
+        answernumber(answer, serverextras.outputs.length());
+    else if (strcmp(name, "output") == 0)
+        answeroutput(answer, arg);
+    else if (strcmp(name, "update") == 0)
+        answernumber(answer, serverextras.updating);
     else
         return false;
     return true;

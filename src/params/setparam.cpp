@@ -8,6 +8,7 @@
 #include "shell/locks.h"
 #include "shell/readseek.h"
 #include "shell/readvalue.h"
+#include "shell/serverextras.h"
 #include "shell/state.h"
 #include "worker/commandqueue.h"
 
@@ -162,6 +163,30 @@ int queuevalue(int code, valuekind kind, const char *value)
     return queuecommand(code, arg);
 }
 
+/* "output ID [0/1]": refused here when it does not read, so that nothing
+   is queued for a typo; the server refuses an id it does not have. */
+int switchoutput(const char *value)
+{
+    unsigned id;
+    int to;
+    switch (mpdreadoutputarg(value, id, to)) {
+    case OUTPUTARG_OK:
+        return queuecommand(MPDCMD_OUTPUT, value);
+    case OUTPUTARG_BADID:
+        return refuse(value[0] ? "error: invalid output" : "error: missing argument");
+    default:
+        return invalidnumber(value);
+    }
+}
+
+/* "update [PATH]": blanks alone are the whole library. */
+int updatelibrary(const char *value)
+{
+    const char *p = value;
+    while (*p == ' ') p++;
+    return queuecommand(MPDCMD_UPDATE, *p ? value : "");
+}
+
 /* A setting to show when the value is empty, a command to queue otherwise. */
 int showorqueue(int shown, int code, valuekind kind, const char *value)
 {
@@ -198,6 +223,10 @@ int connectedrequest(const char *name, const char *value)
     if (strcmp(name, "repeat") == 0) return showorqueue(connection.repeat, MPDCMD_REPEAT, VALUE_SWITCH, value);
     if (strcmp(name, "single") == 0) return showorqueue(connection.single, MPDCMD_SINGLE, VALUE_SWITCH, value);
     if (strcmp(name, "cp") == 0) return mpdshowcurrentplaying(value);
+    /* The server's audio outputs and its library rescan. */
+    if (strcmp(name, "outputs") == 0) return queuecommand(MPDCMD_OUTPUTS, "");
+    if (strcmp(name, "output") == 0) return switchoutput(value);
+    if (strcmp(name, "update") == 0) return updatelibrary(value);
     conmsg(MSG_ERROR, "error: unknown parameter %s", name);
     return 0;
 }

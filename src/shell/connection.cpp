@@ -1,3 +1,4 @@
+#include "serverextras.h"
 #include "state.h"
 
 #include <mpd/client.h>
@@ -54,6 +55,7 @@ void mpdconnection::reset()
     crossfade = kbitrate = queueversion = 0;
     queuebusy = false;
     mpdqueueclear();
+    serverextras.reset();
     playstate = MPDPLAY_STOP;
     connstate = MPDCONN_DISCONNECTED;
 }

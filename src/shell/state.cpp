@@ -4,6 +4,8 @@
    destructor). */
 #include "state.h"
 
+#include "serverextras.h"
+
 namespace melodeck {
 
 const char PLUGIN_NAME[] = "melodeck";
@@ -13,6 +15,8 @@ SDL_Thread *processthread = 0;
 bool processcommands = true;
 
 vector<mpdentry *> mpdqueue;
+/* Before the connection record too, whose reset empties it. */
+mpdserverextras serverextras;
 mpdconnection connection;
 vector<mpdcommand *> mpdcommands;
 

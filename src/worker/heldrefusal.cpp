@@ -17,6 +17,12 @@ bool mpdholdrefusal(mpd_connection *conn)
     return held;
 }
 
+void mpdholdrefusaltext(const char *text)
+{
+    fixedstrcopy(heldtext, text);
+    held = true;
+}
+
 bool mpdtakerefusal(fixedstr &text)
 {
     if (!held) return false;

@@ -14,6 +14,10 @@ namespace melodeck {
    error is no refusal of the server's or will not clear. */
 bool mpdholdrefusal(mpd_connection *conn);
 
+/* Keep text as the refusal: one read past libmpdclient, which the
+   connection's error state never saw. */
+void mpdholdrefusaltext(const char *text);
+
 /* The held refusal's text, forgotten once taken; false when none. */
 bool mpdtakerefusal(fixedstr &text);
 

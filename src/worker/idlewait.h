@@ -15,11 +15,13 @@ enum mpdidleoutcome {
 };
 
 /* Wait for a wake-up or the end of ms; with conn, also for the server's
-   news (player, mixer, options, queue and library), leaving idle mode
-   again before it returns, so that the connection is ready for the next
-   request; news says which came (0 for none).  The wake-up's count is
-   left as it is: the caller clears it before its last look at the list. */
-mpdidleoutcome mpdidlewait(mpd_connection *conn, unsigned ms, unsigned &news);
+   news (player, mixer, options, queue, outputs, rescans and the library
+   they change), leaving idle mode again before it returns, so that the
+   connection is ready for the next request; the events of the news
+   (MPD_IDLE_... bits) into events, 0 for none.  The
+   wake-up's count is left as it is: the caller clears it before its last
+   look at the list. */
+mpdidleoutcome mpdidlewait(mpd_connection *conn, unsigned ms, unsigned &events);
 
 }
 

@@ -8,9 +8,11 @@
 #include "music/queueedit.h"
 #include "music/queueplay.h"
 #include "reconnect.h"
+#include "server/servercommands.h"
 #include "refresh.h"
 #include "shell/console.h"
 #include "shell/locks.h"
+#include "shell/serverextras.h"
 #include "shell/state.h"
 
 #include <mpd/client.h>
@@ -78,7 +80,7 @@ static bool execute(const mpdcommand &cmd, threadstate &ts)
         return true;
     case MPDCMD_REFRESH:
         if (!connection.conn) return true;
-        return mpdrefresh(announcesong);
+        return mpdrefresh(announcesong) && mpdrefreshextras();
     }
     /* A search or a view of the cached queue must see every edit typed
        before it, whose refresh is queued behind it: the cache is brought
@@ -86,6 +88,7 @@ static bool execute(const mpdcommand &cmd, threadstate &ts)
     if (readscachedqueue(cmd.code) && connection.conn && !mpdrefresh(announcesong)) return false;
     if (mpdqueueeditcode(cmd.code)) return !connection.conn || mpdqueueedit(cmd.code, cmd.arg);
     if (mpdqueueplaycode(cmd.code)) return !connection.conn || mpdqueueplay(cmd.code, cmd.arg, announcesong);
+    if (mpdservercode(cmd.code)) return !connection.conn || mpdservercommand(cmd.code, cmd.arg);
     if (cmd.code < MPDCMD_PLAY || cmd.code > MPDCMD_SINGLE) return true;
     /* Every disconnect discards the player commands, so none should find the
        connection gone; if one ever does, there is nothing to act on. */
@@ -101,7 +104,8 @@ static bool execute(const mpdcommand &cmd, threadstate &ts)
    name. */
 static bool mpdcmdrefusable(int code)
 {
-    return (code >= MPDCMD_PLAY && code <= MPDCMD_SINGLE) || mpdqueueeditcode(code) || mpdqueueplaycode(code);
+    return (code >= MPDCMD_PLAY && code <= MPDCMD_SINGLE) || mpdqueueeditcode(code) || mpdqueueplaycode(code) ||
+           mpdservercode(code);
 }
 
 /* The error path: report; then drop the connection and everything pending,
@@ -151,10 +155,12 @@ static void idlewait(threadstate &ts)
         }
         return;
     }
-    unsigned news;
-    mpdidleoutcome outcome = mpdidlewait(connection.conn, ms, news);
+    unsigned events;
+    mpdidleoutcome outcome = mpdidlewait(connection.conn, ms, events);
     if (!connection.conn) return;
-    if (outcome != IDLE_FAILED) mpdrefreshnews((news & MPD_IDLE_DATABASE) != 0);
+    /* Read by the refresh that follows. */
+    if (events & MPD_IDLE_OUTPUT) serverextras.outputsstale = true;
+    if (outcome != IDLE_FAILED) mpdrefreshnews((events & MPD_IDLE_DATABASE) != 0);
     if (outcome == IDLE_FAILED) {
         /* deinit's cut of the connection, or the server went: the thread's
            end says nothing, the loss says what a failed refresh says. */

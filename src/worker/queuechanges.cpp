@@ -3,9 +3,13 @@
 #include "commandqueue.h"
 #include "entrydraft.h"
 #include "idindex.h"
+#include "heldrefusal.h"
+#include "pipeline.h"
+#include "rawlines.h"
 #include "recvlisting.h"
 
 #include <mpd/client.h>
+#include <stdio.h>
 #include <string.h>
 
 namespace melodeck {
@@ -14,13 +18,13 @@ namespace {
 
 /* Positions per change list: a change of every entry of a long queue must
    not come as one answer, which would outgrow the server's output buffer
-   (8 MB by default, about 300,000 changes) and cost the connection; at
-   25 bytes a change, a window is at most 3.3 MB. */
-enum { CHANGES_WINDOW = 1 << 17 };
+   (8 MB by default, about 300,000 changes) and cost the connection; and
+   windows kept in flight (pipeline.h) let the server list the next while
+   one is read.  At 25 bytes a change, a window is at most 400 KB. */
+enum { CHANGES_WINDOW = 1 << 14 };
 
-/* Changes between two pushed acknowledgements (recvlisting.h) and two
-   looks at the run flag: a change costs a fraction of a microsecond, so
-   deinit still never waits for a long list. */
+/* Changes between two looks at the run flag: a change costs a fraction of
+   a microsecond, so deinit still never waits for a long list. */
 enum { ACK_CHANGES = 256 };
 
 /* Ids not found near their old place: up to this many are looked for in
@@ -39,9 +43,11 @@ struct changebuild {
     const vector<mpdentry *> &cached;
     const unsigned *ids;        /* of cached */
     vector<mpdentry *> &fresh;  /* the new queue, null where an entry is awaited */
+    vector<unsigned> &freshids; /* its ids, the awaited ones' included */
     vector<unsigned> origin;    /* per position of fresh: cached position + 1, or 0 */
     vector<awaited> waiting;    /* in position order */
     unsigned char *kept;        /* per cached entry: fresh holds it */
+    int taken;                  /* cached entries fresh holds */
     int delta;                  /* new position - cached position of the last id found moved */
     bool holed;                 /* a position nothing fills: fresh ends before it */
     bool refetch;               /* every reported entry is fetched, none taken over */
@@ -59,13 +65,16 @@ bool reusable(const changebuild &b, int from)
 void take(changebuild &b, int from)
 {
     b.fresh.add(b.cached[from]);
+    b.freshids.add(b.ids[from]);
     b.origin.add((unsigned)from + 1);
     b.kept[from] = 1;
+    b.taken++;
 }
 
 void await(changebuild &b, unsigned pos, unsigned id, bool lookup)
 {
     b.fresh.add(0);
+    b.freshids.add(id);
     b.origin.add(0);
     b.waiting.add(awaited{pos, id, lookup});
 }
@@ -80,12 +89,16 @@ void fillto(changebuild &b, unsigned pos)
     /* a tight loop: after a one-song edit this is all the cache */
     int from = b.fresh.length(), until = (int)pos < b.cached.length() ? (int)pos : b.cached.length();
     b.fresh.reserve(until - from);
+    b.freshids.reserve(until - from);
     b.origin.reserve(until - from);
+    int first = from;
     while (from < until && !b.kept[from]) {
         b.fresh.buf[b.fresh.ulen++] = b.cached.buf[from];
+        b.freshids.buf[b.freshids.ulen++] = b.ids[from];
         b.origin.buf[b.origin.ulen++] = (unsigned)from + 1;
         b.kept[from++] = 1;
     }
+    b.taken += from - first;
     if ((unsigned)from < pos) b.holed = true;
 }
 
@@ -134,25 +147,78 @@ bool readnumber(const char *text, unsigned &n)
     return p > text && !*p && v <= 0xFFFFFFFFull;
 }
 
-/* The next "cpos"/"Id" pair of a change list.  Read here rather than with
-   mpd_recv_queue_change_brief, which a position without its id makes
-   return a null pair to the library, whose assertion then ends the
-   game. */
-changeread recvchange(mpd_connection *conn, unsigned &pos, unsigned &id)
+/* The next "cpos"/"Id" pair of a change list, read by the plug-in itself:
+   libmpdclient's mpd_recv_queue_change_brief hands the library a null pair
+   when a position comes without its id, and the library's assertion then
+   ends the game.  Lines of other names are passed over, as the library
+   does; a line that is no pair, or an error, is a broken answer. */
+changeread recvchange(mpdrawlines &r, unsigned &pos, unsigned &id)
 {
     bool haspos = false;
-    while (mpd_pair *pair = mpd_recv_pair(conn)) {
-        changeread read = CHANGE_END;
-        if (strcmp(pair->name, "cpos") == 0) {
-            if (haspos || !readnumber(pair->value, pos)) read = CHANGE_BROKEN;
+    while (char *line = mpdrawline(r)) {
+        if (strcmp(line, "OK") == 0) return haspos ? CHANGE_BROKEN : CHANGE_END;
+        char *colon = strchr(line, ':');
+        if (!colon || colon[1] != ' ') return CHANGE_BROKEN;
+        *colon = '\0';
+        const char *value = colon + 2;
+        if (strcmp(line, "cpos") == 0) {
+            if (haspos || !readnumber(value, pos)) return CHANGE_BROKEN;
             haspos = true;
-        } else if (strcmp(pair->name, "Id") == 0) {
-            read = haspos && readnumber(pair->value, id) ? CHANGE_NEXT : CHANGE_BROKEN;
+        } else if (strcmp(line, "Id") == 0) {
+            return haspos && readnumber(value, id) ? CHANGE_NEXT : CHANGE_BROKEN;
         }
-        mpd_return_pair(conn, pair);
-        if (read != CHANGE_END) return read;
     }
-    return haspos ? CHANGE_BROKEN : CHANGE_END;
+    return CHANGE_BROKEN;
+}
+
+/* The change list's windows, up to PIPELINE_DEPTH in flight, each sent
+   once the one that many before it is read; read to the last OK unless
+   the answer is broken or the thread is told to end (the connection is
+   closed then anyway). */
+mpdreloadresult recvwindows(mpdrawlines &r, const char *version, unsigned length, bool ranged, changebuild &b)
+{
+    /* without ranges, one list of the whole queue */
+    unsigned window = ranged ? (unsigned)CHANGES_WINDOW : length;
+    unsigned sent = 0, changes = 0;
+    for (unsigned start = 0; start < length;) {
+        for (; sent < length && sent - start < PIPELINE_DEPTH * (unsigned)CHANGES_WINDOW;) {
+            unsigned end = length - sent < window ? length : sent + window;
+            char range[32];
+            snprintf(range, sizeof range, "%u:%u", sent, end);
+            if (!mpdrawsend(r, "plchangesposid", version, ranged ? range : 0)) return RELOAD_FAILED;
+            sent = end;
+        }
+        unsigned end = length - start < window ? length : start + window;
+        unsigned pos = 0, id = 0, next = start;
+        changeread read;
+        while ((read = recvchange(r, pos, id)) == CHANGE_NEXT) {
+            /* The whole list names the queue as it is now, which may have
+               grown since the status: it changed again under the refresh,
+               the rest of the answer is let go. */
+            if (!ranged && pos >= end && pos >= next) return mpdrawskip(r) ? RELOAD_SHORT : RELOAD_FAILED;
+            /* A server lists each changed position of the range once, in
+               order; anything else is a broken answer. */
+            if (pos < next || pos >= end || ++changes > length) return RELOAD_FAILED;
+            if (changes % ACK_CHANGES == 0 && mpdstopping()) return RELOAD_STOPPED;
+            next = pos + 1;
+            place(b, pos, id);
+        }
+        if (read == CHANGE_BROKEN) {
+            if (mpdstopping()) return RELOAD_STOPPED;
+            /* A refusal (a server that does not know the request) leaves
+               the connection fine once the windows asked for behind it are
+               answered too: the queue is loaded another way, and the
+               refusal is no error to tell. */
+            if (!r.refused) return RELOAD_FAILED;
+            for (start = end; start < sent; start += window)
+                if (!mpdrawskip(r)) return RELOAD_FAILED;
+            mpdforgetrefusal();
+            return RELOAD_REFUSED;
+        }
+        start = end;
+        if (mpdstopping()) return RELOAD_STOPPED;
+    }
+    return RELOAD_DONE;
 }
 
 /* The range form of the change list came with protocol 0.20; a server
@@ -173,45 +239,25 @@ mpdreloadresult failure(mpd_connection *conn)
 mpdreloadresult recvchanges(mpd_connection *conn, unsigned since, unsigned length, changebuild &b)
 {
     if (length >= QUEUE_LENGTH_BROKEN) return RELOAD_FAILED;
-    bool ranged = rangedchanges(conn);
-    unsigned window = ranged ? (unsigned)CHANGES_WINDOW : length;
-    unsigned changes = 0;
-    for (unsigned start = 0; start < length; start += window) {
-        unsigned end = length - start < window ? length : start + window;
-        if (mpdstopping()) return RELOAD_STOPPED;
-        bool sent = ranged ? mpd_send_queue_changes_brief_range(conn, since, start, end)
-                           : mpd_send_queue_changes_brief(conn, since);
-        if (!sent) return RELOAD_FAILED;
-        unsigned pos = 0, id = 0, next = start;
-        changeread read;
-        while ((read = recvchange(conn, pos, id)) == CHANGE_NEXT) {
-            /* A server lists each changed position of the range once, in
-               order; anything else is a broken answer.  The whole list
-               names the queue as it is now, which may have grown since
-               the status: it changed again under the refresh, the rest of
-               the answer is let go. */
-            if (pos >= end && !ranged && pos >= next)
-                return mpd_response_finish(conn) ? RELOAD_SHORT : failure(conn);
-            if (pos < next || pos >= end || ++changes > length) return RELOAD_FAILED;
-            if (changes % ACK_CHANGES == 0) {
-                if (mpdstopping()) return RELOAD_STOPPED;
-                mpdpushack(conn);
-            }
-            next = pos + 1;
-            place(b, pos, id);
-        }
-        if (read == CHANGE_BROKEN) return RELOAD_FAILED;
-        if (!mpd_response_finish(conn)) return failure(conn);
-    }
-    fillto(b, length);
-    return RELOAD_DONE;
+    if (length == 0) return RELOAD_DONE;
+    if (mpdstopping()) return RELOAD_STOPPED;
+    char version[16];
+    snprintf(version, sizeof version, "%u", since);
+    mpdrawlines r;
+    mpdrawlinesopen(r, conn);
+    mpdreloadresult result = recvwindows(r, version, length, rangedchanges(conn), b);
+    mpdrawlinesclose(r);
+    if (result == RELOAD_DONE) fillto(b, length);
+    return result;
 }
 
 void takeover(changebuild &b, const awaited &w, int from)
 {
     b.fresh[(int)w.pos] = b.cached[from];
+    b.freshids[(int)w.pos] = b.ids[from];
     b.origin[(int)w.pos] = (unsigned)from + 1;
     b.kept[from] = 1;
+    b.taken++;
 }
 
 /* Ids found nowhere near their old place, in the whole cache: a few (a
@@ -219,6 +265,8 @@ void takeover(changebuild &b, const awaited &w, int from)
    pass over it, many (a shuffle moves every one) through an index. */
 void lookup(changebuild &b)
 {
+    /* every cached entry placed already (an append): none to find */
+    if (b.taken == b.cached.length()) return;
     int few[FEW_LOOKUPS], lookups = 0;
     for (int i = 0; i < b.waiting.length(); i++)
         if (b.waiting[i].lookup && lookups++ < FEW_LOOKUPS) few[lookups - 1] = i;
@@ -274,7 +322,10 @@ mpdreloadresult fetch(mpd_connection *conn, changebuild &b)
         }
         unsigned n;
         mpdlistingresult listing = mpdrecvlisting(conn, want, *draft, got, n);
-        for (int k = 0; k < got.length(); k++) b.fresh[(int)first + k] = got[k];
+        for (int k = 0; k < got.length(); k++) {
+            b.fresh[(int)first + k] = got[k];
+            b.freshids[(int)first + k] = got[k]->id;
+        }
         while (!got.empty()) got.pop();
         result = mpdreloadoutcome(conn, listing, n, want);
         i = j;
@@ -289,19 +340,24 @@ void cutto(changebuild &b, int filled)
 {
     while (b.fresh.length() > filled) {
         mpdentry *entry = b.fresh.pop();
+        b.freshids.pop();
         unsigned from = b.origin.pop();
-        if (from)
+        if (from) {
             b.kept[from - 1] = 0;
-        else if (entry)
+            b.taken--;
+        } else if (entry) {
             mpdentryfree(entry);
+        }
     }
 }
 
-/* fresh up to its first position without an entry. */
+/* fresh up to its first position without an entry (only an awaited one
+   can be). */
 bool cuttofilled(changebuild &b)
 {
-    int filled = 0;
-    while (filled < b.fresh.length() && b.fresh[filled]) filled++;
+    int filled = b.fresh.length();
+    for (int i = 0; i < b.waiting.length() && filled == b.fresh.length(); i++)
+        if (!b.fresh[(int)b.waiting[i].pos]) filled = (int)b.waiting[i].pos;
     if (filled == b.fresh.length()) return false;
     cutto(b, filled);
     return true;
@@ -317,7 +373,9 @@ mpdreloadresult mpdqueuechanges(mpd_connection *conn, unsigned since, unsigned l
     int room = cached.length() + QUEUE_RESERVE_MAX;
     loaded.reserve(length < (unsigned)room ? (int)length : room);
     reuse.kept = new unsigned char[cached.length() + 1]();
-    changebuild b = {cached, cachedids.buf, loaded, {}, {}, reuse.kept, 0, false, refetch};
+    while (!loadedids.empty()) loadedids.pop();
+    loadedids.reserve(loaded.alen);
+    changebuild b = {cached, cachedids.buf, loaded, loadedids, {}, {}, reuse.kept, 0, 0, false, refetch};
     b.origin.reserve(loaded.alen);
 
     mpdreloadresult result = recvchanges(conn, since, length, b);
@@ -329,10 +387,6 @@ mpdreloadresult mpdqueuechanges(mpd_connection *conn, unsigned since, unsigned l
     if (result == RELOAD_REFUSED) cutto(b, 0);
     bool cut = cuttofilled(b);
     if (result == RELOAD_DONE && (cut || b.holed)) result = RELOAD_SHORT;
-    while (!loadedids.empty()) loadedids.pop();
-    loadedids.reserve(loaded.length());
-    for (int pos = 0; pos < loaded.length(); pos++)
-        loadedids.add(b.origin[pos] ? cachedids[(int)b.origin[pos] - 1] : loaded[pos]->id);
     return result;
 }
 

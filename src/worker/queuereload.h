@@ -32,12 +32,6 @@ static const unsigned QUEUE_BATCH = 1000;
    server comes near it; its own limit is far below). */
 static const unsigned QUEUE_LENGTH_BROKEN = 0xFFFFFFFFu - (1u << 17) + 1;
 
-/* Range listings in flight at once during a reload: the one being read
-   and those asked for behind it, which the server lists meanwhile.  Three
-   ranges are some hundred KB of answer, far from the server's output
-   buffer (8 MB by default), which an answer outgrowing it would cost the
-   connection. */
-static const unsigned QUEUE_PIPELINE = 3;
 
 /* Entries reserved at once for a new queue: a length no real server
    reports (a broken peer's) only grows the array as entries really
@@ -54,7 +48,8 @@ mpdreloadresult mpdreloadoutcome(mpd_connection *conn, mpdlistingresult listing,
 
 /* Fill loaded, which the caller owns and which starts empty, with the
    length entries of the server's queue in position order, fetched in
-   ranges, QUEUE_PIPELINE of them in flight; on a server that has it, the
+   ranges, PIPELINE_DEPTH of them in flight (pipeline.h: some hundred KB of
+   answer, far from the server's output buffer, 8 MB by default); on a server that has it, the
    connection's tag set is first narrowed to the six an entry keeps (and
    stays so).  Takes no lock but cmdlock, for the run flag: the cached queue
    is not touched, so the game thread's queue reads never wait on it.

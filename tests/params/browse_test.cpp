@@ -185,7 +185,6 @@ TEST_F(browse, anewlistreplacesthekeptone)
         {"albums Nobody", {info("no albums found for Nobody")}},
         {"find zz top", {info("no songs found for zz top")}},
         {"playlists", {info("no saved playlists")}},
-        {"ls nosuch", {info("no such folder nosuch")}},
     };
     for (const replacing &l : lists) {
         SCOPED_TRACE(l.value);
@@ -195,6 +194,14 @@ TEST_F(browse, anewlistreplacesthekeptone)
         EXPECT_EQ(run(l.value), l.lines) << host.transcript();
         EXPECT_EQ(run("more"), std::vector<printed>{NOMORE});
     }
+    /* A path the server refuses shows no list: "more" goes on with the
+       one shown before. */
+    std::vector<printed> now; /* the matches in the queue after "del 0" */
+    for (int pos = 0; pos < 29; pos++)
+        if (pos < 4 ? pos < 2 : (pos - 4) % 5 < 3) now.push_back(found(pos));
+    ASSERT_EQ(run("find o"), plus({now.begin(), now.begin() + 10}, info("and 7 more (queue more)")));
+    EXPECT_EQ(run("ls nosuch"), std::vector<printed>{info("no such folder nosuch")});
+    EXPECT_EQ(run("more"), (std::vector<printed>{now.begin() + 10, now.end()}));
     /* A new find starts again at its first page. */
     std::vector<printed> first = run("find o");
     EXPECT_EQ(run("find o"), first);

@@ -257,10 +257,14 @@ mpdserver::mpdserver(const mpdserveroptions &opts) : options(opts)
     if (!mkdtemp(tmpl)) throw std::runtime_error("mpdserver: mkdtemp failed");
     dir = tmpl;
     try {
-        if (!options.musicfolder.empty())
-            musicdir = options.musicfolder;
-        else
-            musicdir = options.library == "test" ? testlibrary() : librarynamed(options.library);
+        musicdir = !options.folder.empty()          ? options.folder
+                   : options.library == "test" ? testlibrary()
+                                               : librarynamed(options.library);
+        if (options.ownlibrary) {
+            runresult r = runprogram({"cp", "-R", musicdir, dir + "/music"});
+            if (r.status != 0) throw std::runtime_error("mpdserver: copying the library failed: " + r.out);
+            musicdir = dir + "/music";
+        }
         /* The reserved port should always do; should mpd still fail to
            take it, another one is tried. */
         for (int attempt = 0; attempt < 5 && pid == 0; attempt++) {
@@ -354,6 +358,11 @@ void mpdserver::writeconfig()
       << "  type \"null\"\n"
       << "  name \"null\"\n"
       << "  mixer_type \"" << (options.mixer == MIXER_NONE ? "none" : "software") << "\"\n"
+      << "}\n"
+      << "audio_output {\n"
+      << "  type \"null\"\n"
+      << "  name \"spare\"\n"
+      << "  mixer_type \"" << (options.mixer == MIXER_NONE ? "none" : "software") << "\"\n"
       << "}\n";
     if (options.maxqueuelength > 0) c << "max_playlist_length \"" << options.maxqueuelength << "\"\n";
     if (options.maxoutputkb > 0) c << "max_output_buffer_size \"" << options.maxoutputkb << "\"\n";
@@ -396,6 +405,11 @@ void mpdserver::waitready()
 {
     if (options.program == PROGRAM_MPD) mpc({"update", "--wait"});
     if (!options.queue.empty()) setqueue(options.queue);
+}
+
+std::string mpdserver::musicfolder() const
+{
+    return musicdir;
 }
 
 std::string mpdserver::socketpath() const

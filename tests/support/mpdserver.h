@@ -2,11 +2,12 @@
  * MPD's protocol too: see mpdprogram) run in the foreground on
  * a 127.0.0.1 port reserved for it from construction to destruction (no
  * other test's server can take it, across kills and restarts) and checked
- * to be listened on by this very mpd before it counts as started; with a
- * null audio output and the generated test library (01-first 180 s,
- * 02-second 300 s, 03-third 245 s, 04-fourth 29 s, 05-fifth 60 s, and in
- * the folder extra/ 06-sixth 40 s and 07-seventh 50 s, both by "Ökonom")
- * and a playlist folder of its own, empty at first.  The server is stopped by the destructor, so also when a
+ * to be listened on by this very mpd before it counts as started; with two
+ * null audio outputs ("null", id 0, and "spare", id 1, both on), the
+ * generated test library (01-first 180 s, 02-second 300 s, 03-third 245 s,
+ * 04-fourth 29 s, 05-fifth 60 s, and in the folder extra/ 06-sixth 40 s
+ * and 07-seventh 50 s, both by "Ökonom") and a playlist folder of its own,
+ * empty at first.  The server is stopped by the destructor, so also when a
  * test fails; if the test process dies the kernel kills it (parent-death
  * signal of the thread that started it).
  *
@@ -44,6 +45,13 @@ struct mpdserveroptions {
        (01-tagged.flac ...). */
     std::string library = "test";
     mpdprogram program = PROGRAM_MPD;
+    /* A music folder of the caller's own, served instead of the set (a
+       library generated for a benchmark); empty for the set. */
+    std::string folder;
+    /* A copy of that library of the server's own, in musicfolder(), for a
+       test that changes it; by default the shared one, which no test may
+       change. */
+    bool ownlibrary = false;
     /* The server's "max_playlist_length"; 0 keeps its default (16384). */
     int maxqueuelength = 0;
     /* The server's "max_output_buffer_size" in KiB; 0 keeps its default
@@ -55,9 +63,6 @@ struct mpdserveroptions {
        namespace. */
     bool localsocket = false;
     bool abstractsocket = false;
-    /* A music folder of the test's own, for a test that changes its files;
-       empty: the generated library, which no test may change. */
-    std::string musicfolder;
     /* The queue after start, as song URIs; by default the five songs in
        their file order, so that position i is the (i+1)th file. */
     std::vector<std::string> queue = testsongs();
@@ -88,6 +93,9 @@ public:
     /* The value of the "connect" parameter that reaches this server. */
     std::string connectvalue() const;
     const std::string &folder() const { return dir; }
+    /* The library the server plays: with ownlibrary a folder of its own.
+       Only that one may be changed by a test. */
+    std::string musicfolder() const;
     /* The local socket's address ("/tmp/.../socket", or "@..." for an
        abstract one); empty without the option. */
     std::string socketpath() const;

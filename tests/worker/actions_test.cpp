@@ -233,15 +233,16 @@ TEST_F(actions, seektoatimeorbyseconds)
     }
 }
 
-/* Past the end the server moves on, as when the song ends; the song of
-   29 s is the fourth, the fifth follows. */
+/* Past the end the server moves on, as when the song ends: from the
+   second song, of 300 s, which would not end by itself while the test
+   waits, to the third. */
 TEST_F(actions, seekpasttheendplaysthenextsong)
 {
-    for (const char *value : {"+500", "0:45"}) {
+    for (const char *value : {"+500", "5:01", "1:00:00"}) {
         SCOPED_TRACE(value);
-        playat(3);
+        playat(1);
         EXPECT_EQ(host.setparam("seek", value), 1);
-        EXPECT_TRUE(serveris("playing", 4)) << host.transcript();
+        EXPECT_TRUE(serveris("playing", 2)) << host.transcript();
         EXPECT_EQ(host.getparam("connect"), "1");
     }
 }

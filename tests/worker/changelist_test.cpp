@@ -4,6 +4,7 @@
    shows afterwards, and the change lists it refuses. */
 #include "peerreplies.h"
 #include "support/scriptedpeer.h"
+#include "support/sdlshim.h"
 #include "support/testhost.h"
 
 #include <gtest/gtest.h>
@@ -214,29 +215,69 @@ TEST(changelist, aqueuechangedagainunderthereloadisnoerror)
     }
 }
 
-/* A long queue's changes come in windows of 131,072 positions, so that no
-   answer outgrows the server's output buffer; each window's answer names
+/* A long queue's changes come in windows of 16,384 positions, so that no
+   answer outgrows the server's output buffer and the server lists the
+   next window while one is read: three in flight, a "ping" standing in
+   for each window no longer left to ask for.  Each window's answer names
    positions of that window only. */
 TEST(changelist, longqueuesaskinwindows)
 {
     {
         SCOPED_TRACE("windows");
-        editedpeer p(140000);
+        editedpeer p(40000);
         ASSERT_TRUE(p.start());
-        ASSERT_TRUE(p.peer.waitreceived("plchangesposid \"1\" \"131072:140000\"", p.from));
+        ASSERT_TRUE(p.peer.waitreceived("plchangesposid \"1\" \"32768:40000\"", p.from));
         std::vector<std::string> asked = requestssince(p.peer, p.from);
-        ASSERT_GE(asked.size(), 2u);
-        EXPECT_EQ(asked[0], "plchangesposid \"1\" \"0:131072\"");
-        EXPECT_EQ(asked[1], "plchangesposid \"1\" \"131072:140000\"");
+        ASSERT_GE(asked.size(), 3u);
+        EXPECT_EQ(asked[0], "plchangesposid \"1\" \"0:16384\"");
+        EXPECT_EQ(asked[1], "plchangesposid \"1\" \"16384:32768\"");
+        EXPECT_EQ(asked[2], "plchangesposid \"1\" \"32768:40000\"");
         EXPECT_EQ(p.host.count(plugintext("disconnected from mpd")), 0);
     }
     {
         SCOPED_TRACE("a position of the next window");
-        editedpeer p(140000);
-        p.peer.answer("plchangesposid \"1\" \"0:131072\"", changes({{131072, 9}}));
+        editedpeer p(40000);
+        p.peer.answer("plchangesposid \"1\" \"0:16384\"", changes({{16384, 9}}));
         ASSERT_TRUE(p.start());
         EXPECT_TRUE(p.host.waitline(plugintext("disconnected from mpd")));
         EXPECT_EQ(p.host.count(errorline(17, "unknown")), 1) << p.host.transcript();
+    }
+    {
+        /* read past libmpdclient, the refusal still says what the server
+           said */
+        SCOPED_TRACE("the second window refused, the third in flight");
+        editedpeer p(40000);
+        p.peer.answer("plchangesposid \"1\" \"16384:32768\"", "ACK [4@0] {plchangesposid} you don't have permission\n");
+        ASSERT_TRUE(p.start());
+        EXPECT_TRUE(p.host.waitline(plugintext("disconnected from mpd")));
+        EXPECT_EQ(p.host.count(errorline(17, "you don't have permission")), 1) << p.host.transcript();
+    }
+}
+
+/* deinit while the change list's windows are in flight: the first read,
+   the second held at the peer, the third asked for behind it.  deinit
+   cuts the connection under the read, whether the held window comes once
+   deinit waits for the thread or never before deinit returns: nothing is
+   printed and nothing more is asked for. */
+TEST(changelist, deinitcutsthewindowsinflight)
+{
+    for (bool released : {true, false}) {
+        SCOPED_TRACE(released ? "released at deinit" : "never released");
+        editedpeer p(40000);
+        int held = p.peer.hold("plchangesposid \"1\" \"16384:32768\"", "OK\n");
+        ASSERT_TRUE(p.start());
+        ASSERT_TRUE(p.peer.waitheld(held));
+        if (released) sdlonnext(SDLCALL_WAITTHREAD, [&] { p.peer.release(held); });
+        EXPECT_EQ(p.host.deinit(), 0);
+        p.peer.release(held);
+        ASSERT_TRUE(p.peer.waitfor([](const peerlog &log) { return log.closed == 1; }));
+        std::vector<std::string> asked = requestssince(p.peer, p.from);
+        std::vector<std::string> most = {"plchangesposid \"1\" \"0:16384\"", "plchangesposid \"1\" \"16384:32768\"",
+                                         "plchangesposid \"1\" \"32768:40000\""};
+        EXPECT_GE(asked.size(), 2u);
+        EXPECT_LE(asked.size(), 3u);
+        EXPECT_TRUE(std::equal(asked.begin(), asked.end(), most.begin())) << ::testing::PrintToString(asked);
+        EXPECT_EQ(p.host.linecount(), 1u) << p.host.transcript(); /* the connect's line alone */
     }
 }
 

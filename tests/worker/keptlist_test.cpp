@@ -22,12 +22,16 @@ protected:
         presentstate::TearDown();
     }
 
-    /* The lines of one page, without the plug-in's name; every one
-       through conprintsafe as information. */
-    std::vector<std::string> page()
+    /* The lines of the new list's first page, or of the kept list's
+       next, without the plug-in's name; every one through conprintsafe
+       as information. */
+    std::vector<std::string> page(bool first = false)
     {
         hostlines.clear();
-        mpdlistpage();
+        if (first)
+            mpdlistshow();
+        else
+            mpdlistpage();
         std::vector<std::string> out;
         for (const hostline &l : hostlines) {
             EXPECT_TRUE(l.safe) << l.text;
@@ -38,12 +42,12 @@ protected:
         return out;
     }
 
-    /* Every page to the end: the lines in order, and the last lines of
-       the pages. */
+    /* The new list shown, and every page to the end: the lines in order,
+       and the last lines of the pages. */
     void pageall(std::vector<std::string> &lines, std::vector<std::string> &tails)
     {
-        for (;;) {
-            std::vector<std::string> p = page();
+        for (bool first = true;; first = false) {
+            std::vector<std::string> p = page(first);
             if (p == std::vector<std::string>{"no more"}) return;
             for (const std::string &l : p)
                 if (l.compare(0, 4, "and ") == 0)
@@ -87,13 +91,22 @@ TEST_F(keptlist, pagesandtheirlastline)
         EXPECT_EQ(tails, c.tails);
         EXPECT_EQ(page(), std::vector<std::string>{"no more"});
     }
-    /* A new list starts again on its first page; forgetting ends it. */
+    /* A new list replaces the kept one once shown; a list abandoned
+       leaves it; forgetting ends both. */
     mpdlistbegin(2);
-    for (int i = 0; i < 3; i++) mpdlistadd(numbered(i).c_str());
-    EXPECT_EQ(page(), (std::vector<std::string>{"line 0", "line 1", "and 1 more (queue more)"}));
+    for (int i = 0; i < 5; i++) mpdlistadd(numbered(i).c_str());
+    EXPECT_EQ(page(true), (std::vector<std::string>{"line 0", "line 1", "and 3 more (queue more)"}));
+    mpdlistbegin(2);
+    mpdlistadd("abandoned");
+    EXPECT_EQ(mpdlistlength(), 1u);
+    mpdlistdrop();
+    EXPECT_EQ(page(), (std::vector<std::string>{"line 2", "line 3", "and 1 more (queue more)"}));
     mpdlistbegin(2);
     mpdlistadd("other");
-    EXPECT_EQ(page(), std::vector<std::string>{"other"});
+    /* filling the new one leaves the kept one's pages */
+    EXPECT_EQ(page(), std::vector<std::string>{"line 4"});
+    EXPECT_EQ(page(true), std::vector<std::string>{"other"});
+    EXPECT_EQ(page(), std::vector<std::string>{"no more"});
     mpdlistbegin(2);
     for (int i = 0; i < 3; i++) mpdlistadd(numbered(i).c_str());
     mpdlistforget();
@@ -149,7 +162,7 @@ TEST_F(keptlist, sortsbygroupthenname)
     mpdlistadd("zz/", 0);
     mpdlistadd("AA/", 0);
     mpdlistsort();
-    EXPECT_EQ(page(), (std::vector<std::string>{"AA/", "zz/", "a", "ab", "B", "b", "Z", "z", "\xD7", "\xC0", "\xE0",
+    EXPECT_EQ(page(true), (std::vector<std::string>{"AA/", "zz/", "a", "ab", "B", "b", "Z", "z", "\xD7", "\xC0", "\xE0",
                                                 "\xC9", "\xE9", "\xF7"}));
 }
 
@@ -164,5 +177,5 @@ TEST_F(keptlist, convertsfromutf8)
     mpdlistaddutf8("Caf\xC3\xA9 \xE2\x82\xAC");
     mpdlistaddutf8(std::string(400, 'x').c_str());
     EXPECT_EQ(mpdlistlength(), 3u);
-    EXPECT_EQ(page(), (std::vector<std::string>{"Bj\xF6rk", "Caf\xE9 ", std::string(259, 'x')}));
+    EXPECT_EQ(page(true), (std::vector<std::string>{"Bj\xF6rk", "Caf\xE9 ", std::string(259, 'x')}));
 }

@@ -15,7 +15,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <random>
@@ -403,47 +402,21 @@ TEST(queuechanges, astreamretaggedandmovedinonelistshowsthenewtags)
 
 namespace {
 
-/* A music folder of the test's own, copies of the five songs dated an
-   hour back, for a test that retags a file; removed at the end. */
-class privatelibrary {
-public:
-    privatelibrary() {
-        char tmpl[] = "/tmp/melodeck-library-XXXXXX";
-        if (mkdtemp(tmpl)) dir = tmpl;
-        for (const std::string &song : mpdserveroptions::testsongs()) {
-            std::ifstream from(testlibrary() + "/" + song, std::ios::binary);
-            std::ofstream to(dir + "/" + song, std::ios::binary);
-            to << from.rdbuf();
-            to.close();
-            age(song, -3600);
-        }
-    }
-    ~privatelibrary() {
-        for (const std::string &song : mpdserveroptions::testsongs()) remove((dir + "/" + song).c_str());
-        rmdir(dir.c_str());
-    }
-    privatelibrary(const privatelibrary &) = delete;
-    privatelibrary &operator=(const privatelibrary &) = delete;
-
-    /* The song's title replaced, its file dated now, so that the server's
-       update reads it again. */
-    void retitle(const std::string &song, const std::string &title) {
-        runresult r = runprogram({"metaflac", "--remove-tag=TITLE", "--set-tag=TITLE=" + title, dir + "/" + song});
-        EXPECT_EQ(r.status, 0) << r.out;
-        age(song, 0);
-    }
-
-    std::string dir;
-
-private:
-    void age(const std::string &song, int seconds) {
-        struct timespec times[2];
-        clock_gettime(CLOCK_REALTIME, &times[0]);
-        times[0].tv_sec += seconds;
-        times[1] = times[0];
-        utimensat(AT_FDCWD, (dir + "/" + song).c_str(), times, 0);
-    }
-};
+/* The song's title replaced in the server's own copy of the library, and
+   the file dated ten seconds on, so that the server's update reads it
+   again (a copy made in the same second would look unchanged). */
+void retitle(const mpdserver &server, const std::string &song, const std::string &title)
+{
+    std::string path = server.musicfolder() + "/" + song;
+    struct stat before;
+    ASSERT_EQ(stat(path.c_str(), &before), 0) << path;
+    runresult r = runprogram({"metaflac", "--remove-tag=TITLE", "--set-tag=TITLE=" + title, path});
+    ASSERT_EQ(r.status, 0) << r.out;
+    struct timespec times[2] = {before.st_mtim, before.st_mtim};
+    times[0].tv_sec += 10;
+    times[1].tv_sec += 10;
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
 
 }
 
@@ -464,9 +437,8 @@ TEST(queuechanges, alibraryupdatewithashiftshowsthenewtags)
     };
     for (const shift &c : cases) {
         SCOPED_TRACE(c.what);
-        privatelibrary library;
         mpdserveroptions o;
-        o.musicfolder = library.dir;
+        o.ownlibrary = true;
         mpdserver server(o);
         testhost host;
         ASSERT_NE(host.init(), nullptr);
@@ -475,7 +447,7 @@ TEST(queuechanges, alibraryupdatewithashiftshowsthenewtags)
         {
             connlockhold hold(host);
             EXPECT_EQ(host.setparam("vol", "40"), 1);
-            library.retitle("03-third.flac", "Again");
+            retitle(server, "03-third.flac", "Again");
             server.mpc({"update", "--wait"});
             EXPECT_TRUE(waituntil([&] { return server.mpcline({"-f", "%title%", "playlist"}) == "Bar" &&
                                                server.mpc({"-f", "%title%", "playlist"}).find("Again") != std::string::npos; }));

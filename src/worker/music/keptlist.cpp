@@ -27,21 +27,38 @@ struct keptlist {
     bool done = true; /* everything said, or no list since the connect */
 };
 
-keptlist kept;
+/* The list "queue more" pages through, and the one an answer is filling,
+   which replaces it only once the answer is complete: a request that
+   fails leaves the player the list shown before. */
+keptlist kept, incoming;
 
-/* Room for n more bytes within the bound; false when they do not fit. */
+void freelist(keptlist &l)
+{
+    delete[] l.text;
+    l.text = 0;
+    l.used = l.room = 0;
+    vector<unsigned> none;
+    l.lines.swap(none);
+    l.dropped = 0;
+    l.shown = 0;
+    l.done = true;
+}
+
+/* Room in incoming for n more bytes within the bound; false when they do
+   not fit. */
 bool makeroom(unsigned n)
 {
-    if (n > MPDLIST_MAXBYTES - kept.used) return false;
-    if (kept.used + n <= kept.room) return true;
-    unsigned room = kept.room ? kept.room : 4096;
-    while (room < kept.used + n) room *= 2;
+    keptlist &l = incoming;
+    if (n > MPDLIST_MAXBYTES - l.used) return false;
+    if (l.used + n <= l.room) return true;
+    unsigned room = l.room ? l.room : 4096;
+    while (room < l.used + n) room *= 2;
     if (room > MPDLIST_MAXBYTES) room = MPDLIST_MAXBYTES;
     char *grown = new char[room];
-    if (kept.used) memcpy(grown, kept.text, kept.used);
-    delete[] kept.text;
-    kept.text = grown;
-    kept.room = room;
+    if (l.used) memcpy(grown, l.text, l.used);
+    delete[] l.text;
+    l.text = grown;
+    l.room = room;
     return true;
 }
 
@@ -60,34 +77,34 @@ bool before(const unsigned char *a, const unsigned char *b)
 
 void mpdlistforget()
 {
-    delete[] kept.text;
-    kept.text = 0;
-    kept.used = kept.room = 0;
-    vector<unsigned> none;
-    kept.lines.swap(none);
-    kept.dropped = 0;
-    kept.shown = 0;
-    kept.done = true;
+    freelist(kept);
+    freelist(incoming);
 }
 
 void mpdlistbegin(int pagesize)
 {
-    mpdlistforget();
-    kept.pagesize = pagesize;
-    kept.done = false;
+    freelist(incoming);
+    incoming.pagesize = pagesize;
+    incoming.done = false;
+}
+
+void mpdlistdrop()
+{
+    freelist(incoming);
 }
 
 void mpdlistadd(const char *text, unsigned char group)
 {
+    keptlist &l = incoming;
     unsigned n = (unsigned)strlen(text);
-    if (kept.lines.length() >= MPDLIST_MAXLINES || !makeroom(n + 2)) {
-        kept.dropped++;
+    if (l.lines.length() >= MPDLIST_MAXLINES || !makeroom(n + 2)) {
+        l.dropped++;
         return;
     }
-    kept.lines.add(kept.used);
-    kept.text[kept.used] = (char)group;
-    memcpy(kept.text + kept.used + 1, text, n + 1);
-    kept.used += n + 2;
+    l.lines.add(l.used);
+    l.text[l.used] = (char)group;
+    memcpy(l.text + l.used + 1, text, n + 1);
+    l.used += n + 2;
 }
 
 void mpdlistaddutf8(const char *text, unsigned char group)
@@ -101,14 +118,30 @@ void mpdlistaddutf8(const char *text, unsigned char group)
 
 unsigned mpdlistlength()
 {
-    return (unsigned)kept.lines.length() + kept.dropped;
+    return (unsigned)incoming.lines.length() + incoming.dropped;
 }
 
 void mpdlistsort()
 {
-    const unsigned char *text = (const unsigned char *)kept.text;
-    std::sort(kept.lines.buf, kept.lines.buf + kept.lines.length(),
+    const unsigned char *text = (const unsigned char *)incoming.text;
+    std::sort(incoming.lines.buf, incoming.lines.buf + incoming.lines.length(),
               [text](unsigned a, unsigned b) { return before(text + a, text + b); });
+}
+
+void mpdlistshow()
+{
+    freelist(kept);
+    kept.text = incoming.text;
+    kept.used = incoming.used;
+    kept.room = incoming.room;
+    kept.lines.swap(incoming.lines);
+    kept.dropped = incoming.dropped;
+    kept.shown = 0;
+    kept.pagesize = incoming.pagesize;
+    kept.done = incoming.done;
+    incoming.text = 0;
+    freelist(incoming);
+    mpdlistpage();
 }
 
 void mpdlistpage()

@@ -19,7 +19,8 @@ enum {
     MPDLIST_PAGE = 20,
 };
 
-/* Forget the kept list and start a new one, shown pagesize lines a page. */
+/* Start filling a new list, shown pagesize lines a page; the kept one
+   stays until mpdlistshow. */
 void mpdlistbegin(int pagesize);
 
 /* One more line of text in the game's character set; group orders the
@@ -31,19 +32,26 @@ void mpdlistadd(const char *text, unsigned char group = 0);
    neither read nor type it. */
 void mpdlistaddutf8(const char *text, unsigned char group = 0);
 
-/* Lines in the list, kept or only counted. */
+/* Lines in the new list, kept or only counted. */
 unsigned mpdlistlength();
 
-/* The kept lines by group, then by name ignoring case within ISO-8859-1;
+/* The new list's lines by group, then by name ignoring case within ISO-8859-1;
    names that differ only in case keep a fixed order (upper case first). */
 void mpdlistsort();
 
-/* Print the next page, then "and N more (queue more)" while kept lines
+/* The new list complete: it replaces the kept one, and its first page is
+   printed (nothing for an empty list). */
+void mpdlistshow();
+
+/* The new list abandoned, its request failed: the kept one stays. */
+void mpdlistdrop();
+
+/* Print the next page of the kept list, then "and N more (queue more)" while kept lines
    remain, or "and N more" for the lines past the bound; "no more" once
    everything was shown, or when no list was printed. */
 void mpdlistpage();
 
-/* Free what is kept; "queue more" then says "no more". */
+/* Free both lists; "queue more" then says "no more". */
 void mpdlistforget();
 
 }

@@ -29,7 +29,8 @@ bool mpdlibraryls(const char *arg)
     /* The bare lines: the songs' tags and dates are not shown, and their
        parsing would cost more than the rest of the answer. */
     mpdlistbegin(MPDLIST_PAGE);
-    while (mpd_pair *pair = mpd_recv_pair(conn)) {
+    unsigned pairs = 0;
+    while (mpd_pair *pair = mpdrecvlistpair(conn, 0, pairs)) {
         if (strcmp(pair->name, "directory") == 0) {
             fixedstr folder;
             fixedstrcopy(folder, pair->value);
@@ -49,14 +50,16 @@ bool mpdlibraryls(const char *arg)
         mpd_return_pair(conn, pair);
     }
     if (!mpd_response_finish(conn)) {
-        mpdlistforget();
+        /* a refused path, like a failed request, leaves the list kept
+           before, which "queue more" goes on with */
+        mpdlistdrop();
         if (!nosuchfolder(conn)) return false;
         conmsgsafe(MSG_INFO, "no such folder %s", arg);
         return true;
     }
     if (mpdlistlength() == 0) conmsgsafe(MSG_INFO, "nothing in %s", arg[0] ? arg : "/");
     mpdlistsort();
-    mpdlistpage();
+    mpdlistshow();
     return true;
 }
 

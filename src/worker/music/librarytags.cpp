@@ -9,8 +9,8 @@
 namespace melodeck {
 
 /* The distinct values of tag in the library ("list TAG"), of the songs
-   whose artist is artist when it is not null, into a new kept list,
-   sorted.  False when the request failed. */
+   whose artist is artist when it is not null, into a new list, sorted and
+   not yet shown.  False when the request failed. */
 static bool listtag(mpd_connection *conn, mpd_tag_type tag, const char *artist)
 {
     if (!mpd_search_db_tags(conn, tag)) return false;
@@ -20,13 +20,14 @@ static bool listtag(mpd_connection *conn, mpd_tag_type tag, const char *artist)
     }
     if (!mpd_search_commit(conn)) return false;
     mpdlistbegin(MPDLIST_PAGE);
-    while (mpd_pair *pair = mpd_recv_pair_tag(conn, tag)) {
+    unsigned pairs = 0;
+    while (mpd_pair *pair = mpdrecvlistpair(conn, mpd_tag_name(tag), pairs)) {
         /* the songs without the tag are one empty value */
         if (pair->value[0]) mpdlistaddutf8(pair->value);
         mpd_return_pair(conn, pair);
     }
     if (!mpd_response_finish(conn)) {
-        mpdlistforget();
+        mpdlistdrop();
         return false;
     }
     mpdlistsort();
@@ -37,7 +38,7 @@ bool mpdlibraryartists(const char *)
 {
     if (!listtag(connection.conn, MPD_TAG_ARTIST, 0)) return false;
     if (mpdlistlength() == 0) conmsgsafe(MSG_INFO, "no artists found");
-    mpdlistpage();
+    mpdlistshow();
     return true;
 }
 
@@ -51,7 +52,7 @@ bool mpdlibraryalbums(const char *arg)
         else
             conmsgsafe(MSG_INFO, "no albums found");
     }
-    mpdlistpage();
+    mpdlistshow();
     return true;
 }
 

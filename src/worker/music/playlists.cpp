@@ -16,19 +16,20 @@ bool mpdplaylists(const char *)
     /* The names alone: the dates beside them cost a time conversion
        each, and nothing shows them. */
     mpdlistbegin(MPDLIST_PAGE);
-    while (mpd_pair *pair = mpd_recv_pair_named(conn, "playlist")) {
+    unsigned pairs = 0;
+    while (mpd_pair *pair = mpdrecvlistpair(conn, "playlist", pairs)) {
         mpdlistaddutf8(pair->value);
         mpd_return_pair(conn, pair);
     }
     if (!mpd_response_finish(conn)) {
-        mpdlistforget();
+        mpdlistdrop();
         return false;
     }
     /* Printed once the answer is complete, so that a broken one prints
        only the error; sorted, since the server's order is its folder's. */
     if (mpdlistlength() == 0) conmsgsafe(MSG_INFO, "no saved playlists");
     mpdlistsort();
-    mpdlistpage();
+    mpdlistshow();
     return true;
 }
 

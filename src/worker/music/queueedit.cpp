@@ -6,6 +6,7 @@
 #include "shell/readint.h"
 #include "shell/state.h"
 #include "worker/heldrefusal.h"
+#include "worker/recvlisting.h"
 
 #include <limits.h>
 #include <mpd/client.h>
@@ -40,6 +41,12 @@ void mpdcopyqfmt(fixedstr &format)
     takelock(connlock);
     fixedstrcopy(format, connection.qfmt);
     droplock(connlock);
+}
+
+mpd_pair *mpdrecvlistpair(mpd_connection *conn, const char *name, unsigned &pairs)
+{
+    if (pairs++ % 64 == 0) mpdpushack(conn);
+    return name ? mpd_recv_pair_named(conn, name) : mpd_recv_pair(conn);
 }
 
 bool mpdserverqueuelength(mpd_connection *conn, unsigned &length)

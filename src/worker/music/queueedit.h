@@ -15,6 +15,7 @@
 #include "mpdtypes.h"
 
 struct mpd_connection;
+struct mpd_pair;
 
 namespace melodeck {
 
@@ -36,6 +37,12 @@ struct mpdutf8arg {
 /* The player's qfmt, the format of the entries this thread prints: the
    game thread may set it meanwhile, so it is copied under connlock. */
 void mpdcopyqfmt(fixedstr &format);
+
+/* The next pair of a long answer, named name (null: any), or null at its
+   end; every so often the acknowledgement of what came is pushed out, as
+   the queue's listings do (recvlisting.h), else a list of a few thousand
+   names stands still up to 40 ms.  pairs counts them for it, from 0. */
+mpd_pair *mpdrecvlistpair(mpd_connection *conn, const char *name, unsigned &pairs);
 
 /* The queue's length in the server's status; false when the request
    failed. */

@@ -105,7 +105,7 @@ bool mpdqueuefind(const char *arg)
         mpdlistadd(line);
     }
     if (mpdlistlength() == 0) conmsgsafe(MSG_INFO, "no songs found for %s", arg);
-    mpdlistpage();
+    mpdlistshow();
     return true;
 }
 

@@ -1,0 +1,81 @@
+#include "rawlines.h"
+
+#include "connect.h"
+#include "heldrefusal.h"
+#include "recvlisting.h"
+
+#include <errno.h>
+#include <mpd/async.h>
+#include <mpd/client.h>
+#include <poll.h>
+#include <string.h>
+#include <sys/socket.h>
+
+namespace melodeck {
+
+void mpdrawlinesopen(mpdrawlines &r, mpd_connection *conn)
+{
+    r.conn = conn;
+    r.fd = mpd_connection_get_fd(conn);
+    r.buf = new char[RAWLINES_BUFFER];
+    r.head = r.tail = 0;
+    r.refused = false;
+}
+
+void mpdrawlinesclose(mpdrawlines &r)
+{
+    delete[] r.buf;
+    r.buf = 0;
+}
+
+bool mpdrawsend(mpdrawlines &r, const char *command, const char *a, const char *b)
+{
+    mpd_async *async = mpd_connection_get_async(r.conn);
+    return mpd_async_send_command(async, command, a, b, (const char *)0) &&
+           mpd_async_io(async, MPD_ASYNC_EVENT_WRITE);
+}
+
+char *mpdrawline(mpdrawlines &r)
+{
+    mpd_async *async = mpd_connection_get_async(r.conn);
+    r.refused = false;
+    for (;;) {
+        if (char *nl = (char *)memchr(r.buf + r.head, '\n', r.tail - r.head)) {
+            *nl = '\0';
+            char *line = r.buf + r.head;
+            r.head = (unsigned)(nl + 1 - r.buf);
+            if (strncmp(line, "ACK ", 4) != 0) return line;
+            const char *text = strstr(line, "} ");
+            mpdholdrefusaltext(text ? text + 2 : line + 4);
+            r.refused = true;
+            return 0;
+        }
+        if (r.head > 0) {
+            memmove(r.buf, r.buf + r.head, r.tail - r.head);
+            r.tail -= r.head;
+            r.head = 0;
+        }
+        if (r.tail == RAWLINES_BUFFER) return 0;
+        bool writing = (mpd_async_events(async) & MPD_ASYNC_EVENT_WRITE) != 0;
+        pollfd p = {r.fd, (short)(POLLIN | (writing ? POLLOUT : 0)), 0};
+        if (poll(&p, 1, MPD_TIMEOUT_MS) <= 0) return 0;
+        if ((p.revents & POLLOUT) && !mpd_async_io(async, MPD_ASYNC_EVENT_WRITE)) return 0;
+        if (!(p.revents & (POLLIN | POLLHUP | POLLERR))) continue;
+        ssize_t n = recv(r.fd, r.buf + r.tail, RAWLINES_BUFFER - r.tail, 0);
+        if (n <= 0) {
+            if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+            return 0;
+        }
+        r.tail += (unsigned)n;
+        mpdpushack(r.conn);
+    }
+}
+
+bool mpdrawskip(mpdrawlines &r)
+{
+    while (char *line = mpdrawline(r))
+        if (strcmp(line, "OK") == 0) return true;
+    return r.refused;
+}
+
+}

@@ -1,0 +1,66 @@
+#include "servercommands.h"
+
+#include "shell/console.h"
+#include "shell/decodeutf8.h"
+#include "shell/locks.h"
+#include "shell/serverextras.h"
+#include "shell/state.h"
+
+#include <mpd/client.h>
+#include <string.h>
+
+namespace melodeck {
+
+bool mpdreadoutputs(mpd_connection *conn)
+{
+    if (!mpd_send_outputs(conn)) return false;
+    vector<mpdoutput> read;
+    while (mpd_output *o = mpd_recv_output(conn)) {
+        mpdoutput out;
+        out.id = mpd_output_get_id(o);
+        out.enabled = mpd_output_get_enabled(o);
+        const char *name = mpd_output_get_name(o);
+        size_t n = decodeutf8((unsigned char *)out.name, FIXEDSTR_SIZE - 1, (const unsigned char *)name,
+                              strlen(name), 0);
+        out.name[n] = '\0';
+        read.add(out);
+        mpd_output_free(o);
+    }
+    if (!mpd_response_finish(conn)) return false;
+    takelock(connlock);
+    serverextras.outputs.swap(read);
+    droplock(connlock);
+    serverextras.outputsstale = false;
+    return true;
+}
+
+static void showoutput(const mpdoutput &o)
+{
+    conmsgsafe(MSG_INFO, "%u: %s (%s)", o.id, o.name, o.enabled ? "on" : "off");
+}
+
+bool mpdlistoutputs(const char *)
+{
+    if (!mpdreadoutputs(connection.conn)) return false;
+    /* The processing thread is the cache's only writer: read unlocked. */
+    if (serverextras.outputs.empty()) conmsgsafe(MSG_INFO, "no outputs");
+    for (int i = 0; i < serverextras.outputs.length(); i++) showoutput(serverextras.outputs[i]);
+    return true;
+}
+
+bool mpdswitchoutput(const char *arg)
+{
+    mpd_connection *conn = connection.conn;
+    unsigned id;
+    int to;
+    /* The game thread let through only what reads. */
+    if (mpdreadoutputarg(arg, id, to) != OUTPUTARG_OK) return true;
+    bool ok = to < 0 ? mpd_run_toggle_output(conn, id)
+              : to   ? mpd_run_enable_output(conn, id)
+                     : mpd_run_disable_output(conn, id);
+    if (!ok || !mpdreadoutputs(conn)) return false;
+    if (const mpdoutput *o = mpdfindoutput(id)) showoutput(*o);
+    return true;
+}
+
+}
