@@ -229,13 +229,6 @@ bool rangedchanges(mpd_connection *conn)
     return v[0] > 0 || v[1] >= 20;
 }
 
-/* A failed request: refused by a server that stays fine, or the
-   connection's loss. */
-mpdreloadresult failure(mpd_connection *conn)
-{
-    return mpdlistingrefused(conn) ? RELOAD_REFUSED : RELOAD_FAILED;
-}
-
 mpdreloadresult recvchanges(mpd_connection *conn, unsigned since, unsigned length, changebuild &b)
 {
     if (length >= QUEUE_LENGTH_BROKEN) return RELOAD_FAILED;

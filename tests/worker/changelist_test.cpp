@@ -243,14 +243,19 @@ TEST(changelist, longqueuesaskinwindows)
         EXPECT_EQ(p.host.count(errorline(17, "unknown")), 1) << p.host.transcript();
     }
     {
-        /* read past libmpdclient, the refusal still says what the server
-           said */
+        /* read past libmpdclient: the refusal is cleared once the third
+           window's answer is read too, and the queue listed whole in
+           ranges, each answer the one asked for */
         SCOPED_TRACE("the second window refused, the third in flight");
         editedpeer p(40000);
         p.peer.answer("plchangesposid \"1\" \"16384:32768\"", "ACK [4@0] {plchangesposid} you don't have permission\n");
+        p.peer.answer("playlistinfo \"0:1000\"", songs(0, 1000) + "OK\n");
         ASSERT_TRUE(p.start());
-        EXPECT_TRUE(p.host.waitline(plugintext("disconnected from mpd")));
-        EXPECT_EQ(p.host.count(errorline(17, "you don't have permission")), 1) << p.host.transcript();
+        ASSERT_TRUE(p.peer.waitreceived("playlistinfo \"1000:2000\"", p.from));
+        EXPECT_TRUE(waituntil([&] { return p.host.getparam("queue", "length") == "1000"; }));
+        EXPECT_EQ(p.host.getparam("queue", "get 999 %T"), "title 999");
+        EXPECT_EQ(p.host.getparam("connect"), "1");
+        for (const std::string &t : p.host.texts()) EXPECT_EQ(t.find("mpd command error"), std::string::npos) << t;
     }
 }
 

@@ -46,7 +46,7 @@ TEST(outputnews, readonceconnectedandagainafternewsofthem)
     EXPECT_EQ(host.getparam("outputs"), "2");
     EXPECT_EQ(host.getparam("output", "0"), "1");
 
-    const std::string idle = "idle playlist player mixer output options update";
+    const std::string idle = "idle database playlist player mixer output options update";
     std::vector<std::string> seen = peer.received();
     size_t first = std::find(seen.begin(), seen.end(), idle) - seen.begin();
     ASSERT_GE(first, 3u);
