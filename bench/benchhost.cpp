@@ -1,4 +1,5 @@
 #include "benchhost.h"
+#include "benchsummary.h"
 
 #include <time.h>
 
@@ -12,6 +13,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <mutex>
 #include <thread>
 
@@ -175,6 +177,62 @@ melodeck::plugin *startplugin(const testsupport::mpdserver &server, melodeck::pl
     p->setparam("connect", value.c_str());
     waitswapped(0);
     return p;
+}
+
+stallrun gamethreadcalls(melodeck::plugin *p, double seconds, const std::vector<std::string> &requests,
+                         const std::vector<std::pair<std::string, std::string>> &gets,
+                         const std::vector<std::string> &answers)
+{
+    stallrun run{{}, 0, 0, ""};
+    double slowestms = 0;
+    size_t from = notedcount();
+    auto t0 = benchclock::now();
+    for (unsigned i = 0; msince(t0) < seconds * 1000; i++) {
+        std::string what;
+        auto c0 = benchclock::now();
+        if (i % 25 == 0) {
+            const std::string &r = requests[run.queued % requests.size()];
+            if (p->setparam("queue", r.c_str()) == 1) run.queued++;
+            what = "setparam(\"queue\", \"" + r + "\")";
+        } else if (i % 5 == 0) {
+            p->setparam("vol", "");
+            what = "setparam(\"vol\", \"\")";
+        } else {
+            const auto &g = gets[i % gets.size()];
+            p->getparam(g.first.c_str(), g.second.c_str());
+            what = "getparam(\"" + g.first + "\", \"" + g.second + "\")";
+        }
+        run.calls.push_back(msince(c0));
+        if (run.calls.back() > slowestms) {
+            slowestms = run.calls.back();
+            run.slowest = what;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    auto w0 = benchclock::now();
+    while (run.answered < (size_t)run.queued && msince(w0) < 60000) {
+        run.answered = 0;
+        for (const std::string &text : notedsince(from))
+            for (const std::string &a : answers)
+                if (text.find(a) != std::string::npos) {
+                    run.answered++;
+                    break;
+                }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return run;
+}
+
+void printstall(const stallrun &run, const char *queuedname)
+{
+    summary s = summarize(run.calls);
+    std::vector<double> sorted = run.calls;
+    std::sort(sorted.begin(), sorted.end());
+    double p999 = sorted[(size_t)(sorted.size() * 0.999)];
+    printf("| calls | %s queued | answered | median ms | p99.9 ms | max ms |\n|---|---|---|---|---|---|\n", queuedname);
+    printf("| %zu | %d | %zu | %.4f | %.4f | %.4f |\n", run.calls.size(), run.queued, run.answered, s.median, p999,
+           s.max);
+    printf("\n(the longest: %s)\n", run.slowest.c_str());
 }
 
 }

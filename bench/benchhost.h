@@ -21,6 +21,7 @@
 
 #include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct mpd_connection;
@@ -77,6 +78,25 @@ int cachedlength();
    cmdlock: a running plug-in's, or one the caller made.  The calling
    thread's CPU time in cpums when given. */
 double timereload(mpd_connection *c, unsigned length, double *cpums = nullptr);
+
+/* The game thread's calls while the processing thread works: for seconds,
+   one call every 200 µs, each timed; every 25th a setparam("queue", ...)
+   of requests in turn, every 5th of the rest setparam("vol", ""), the
+   others getparam of gets in turn.  Then waits (up to 60 s) until as many
+   noted lines as requests accepted contain one of answers, the texts that
+   end a request's answer. */
+struct stallrun {
+    std::vector<double> calls; /* ms each */
+    int queued;                /* requests accepted */
+    size_t answered;
+    std::string slowest;       /* the longest call */
+};
+stallrun gamethreadcalls(melodeck::plugin *p, double seconds, const std::vector<std::string> &requests,
+                         const std::vector<std::pair<std::string, std::string>> &gets,
+                         const std::vector<std::string> &answers);
+/* Its table: calls, requests queued and answered, median, p99.9 and the
+   longest call; then which call that was. */
+void printstall(const stallrun &run, const char *queuedname);
 
 /* init with h, "connect" to server, and the first refresh done. */
 melodeck::plugin *startplugin(const testsupport::mpdserver &server, melodeck::pluginhost *h = &host);

@@ -39,17 +39,6 @@ const char benchsupport::benchname[] = "libraryartists_bench";
 
 namespace {
 
-/* The library of songs generated songs, made once per build folder. */
-std::string generatedlibrary(int songs)
-{
-    std::string dir = std::string(MELODECK_BINARY_DIR) + "/benchlibrary" + std::to_string(songs);
-    testsupport::runresult r = testsupport::runprogram(
-        {"python3", std::string(MELODECK_SOURCE_DIR) + "/scripts/makelibrary.py", dir, "--generated",
-         std::to_string(songs)});
-    if (r.status != 0) fail(("makelibrary.py failed: " + r.out).c_str());
-    return dir;
-}
-
 /* From setparam's return to the line that ends the answer. */
 double timeplugin(melodeck::plugin *p, const char *value, const std::string &last)
 {
@@ -155,55 +144,15 @@ void benchsort(int rounds)
 void benchstall(const mpdserver &server, int songs, double seconds)
 {
     melodeck::plugin *p = startplugin(server);
-    const char *gets[][2] = {{"queue", "length"}, {"cp", ""}, {"vol", ""}, {"queue", "busy"}, {"play", ""},
-                             {"connect", ""}};
-    const int NGETS = sizeof gets / sizeof gets[0];
-    std::vector<double> calls;
-    std::string slowest;
-    double slowestms = 0;
-    int lists = 0;
-    size_t from = notedcount();
-    std::string last = "and " + std::to_string(songs / 5 - 20) + " more (queue more)";
-    auto t0 = benchclock::now();
-    for (unsigned i = 0; msince(t0) < seconds * 1000; i++) {
-        auto c0 = benchclock::now();
-        std::string what;
-        if (i % 25 == 0) {
-            if (p->setparam("queue", "artists") == 1) lists++;
-            what = "setparam queue artists";
-        } else if (i % 5 == 0) {
-            p->setparam("vol", "");
-            what = "setparam vol";
-        } else {
-            const char **g = gets[i % NGETS];
-            p->getparam(g[0], g[1]);
-            what = std::string("getparam ") + g[0] + " " + g[1];
-        }
-        calls.push_back(msince(c0));
-        if (calls.back() > slowestms) {
-            slowestms = calls.back();
-            slowest = what;
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    size_t answers = 0;
-    auto w0 = benchclock::now();
-    while (answers < (size_t)lists && msince(w0) < 60000) {
-        answers = 0;
-        for (const std::string &text : notedsince(from))
-            if (text.find(last) != std::string::npos) answers++;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    stallrun run = gamethreadcalls(p, seconds, {"artists"},
+                                   {{"queue", "length"}, {"cp", ""}, {"vol", ""}, {"queue", "busy"}, {"play", ""},
+                                    {"connect", ""}},
+                                   {"and " + std::to_string(songs / 5 - 20) + " more (queue more)"});
     p->deinit();
-    summary s = summarize(calls);
-    std::sort(calls.begin(), calls.end());
-    double p999 = calls[(size_t)(calls.size() * 0.999)];
     printf("\nGame-thread stall, %.0f s of setparam/getparam (queue length/busy, cp, vol, play, connect) with "
            "queue artists queued every 25th call\n\n",
            seconds);
-    printf("| calls | listings queued | answered | median ms | p99.9 ms | max ms |\n|---|---|---|---|---|---|\n");
-    printf("| %zu | %d | %zu | %.4f | %.4f | %.4f |\n", calls.size(), lists, answers, s.median, p999, s.max);
-    printf("\n(the longest: %s)\n", slowest.c_str());
+    printstall(run, "listings");
 }
 
 }
@@ -220,7 +169,7 @@ int main(int argc, char **argv)
     benchsort(rounds);
     mpdserveroptions o;
     o.queue.clear();
-    o.folder = generatedlibrary(songs);
+    o.folder = testsupport::generatedlibrary(songs);
     mpdserver server(o);
     benchlistings(server, songs, rounds);
     benchstall(server, songs, stallseconds);

@@ -172,45 +172,15 @@ void benchfind(const mpdserver &server, int rounds)
 void benchstall(const mpdserver &server, double seconds)
 {
     melodeck::plugin *p = startloaded(server);
-    const char *gets[][2] = {{"queue", "get 5000"}, {"queue", "length"}, {"cp", ""}, {"vol", ""},
-                             {"queue", "busy"},     {"play", ""},        {"connect", ""}};
-    const int NGETS = sizeof gets / sizeof gets[0];
-    std::vector<double> calls;
-    int finds = 0;
-    size_t from = notedcount();
-    auto t0 = benchclock::now();
-    for (unsigned i = 0; msince(t0) < seconds * 1000; i++) {
-        auto c0 = benchclock::now();
-        if (i % 25 == 0) {
-            if (p->setparam("queue", finds % 2 ? "find o" : "find zzzz") == 1) finds++;
-        } else if (i % 5 == 0) {
-            p->setparam("vol", "");
-        } else {
-            const char **g = gets[i % NGETS];
-            p->getparam(g[0], g[1]);
-        }
-        calls.push_back(msince(c0));
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    /* Every search queued has answered. */
-    size_t answers = 0;
-    auto w0 = benchclock::now();
-    while (answers < (size_t)finds && msince(w0) < 20000) {
-        answers = 0;
-        for (const std::string &text : notedsince(from))
-            if (text.find("no songs found") != std::string::npos || text.find(" more") != std::string::npos)
-                answers++;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    stallrun run = gamethreadcalls(p, seconds, {"find zzzz", "find o"},
+                                   {{"queue", "get 5000"}, {"queue", "length"}, {"cp", ""}, {"vol", ""},
+                                    {"queue", "busy"}, {"play", ""}, {"connect", ""}},
+                                   {"no songs found", " more"});
     p->deinit();
-    summary s = summarize(calls);
-    std::sort(calls.begin(), calls.end());
-    double p999 = calls[(size_t)(calls.size() * 0.999)];
     printf("\nGame-thread stall, %.0f s of setparam/getparam (queue get/length/busy, cp, vol, play, connect) "
            "with a queue find of %d entries queued every 25th call\n\n",
            seconds, QUEUE_LENGTH);
-    printf("| calls | searches queued | answered | median ms | p99.9 ms | max ms |\n|---|---|---|---|---|---|\n");
-    printf("| %zu | %d | %zu | %.4f | %.4f | %.4f |\n", calls.size(), finds, answers, s.median, p999, s.max);
+    printstall(run, "searches");
 }
 
 }

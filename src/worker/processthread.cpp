@@ -83,9 +83,8 @@ static bool execute(const mpdcommand &cmd, threadstate &ts)
         return mpdrefresh(announcesong) && mpdrefreshextras();
     }
     /* A search or a view of the cached queue must see every edit typed
-       before it, whose refresh is queued behind it: the cache is brought
-       up to date first, as that refresh would. */
-    if (readscachedqueue(cmd.code) && connection.conn && !mpdrefresh(announcesong)) return false;
+       before it, whose refresh is queued behind it. */
+    if (readscachedqueue(cmd.code) && connection.conn && !mpdqueueuptodate(announcesong)) return false;
     if (mpdqueueeditcode(cmd.code)) return !connection.conn || mpdqueueedit(cmd.code, cmd.arg);
     if (mpdqueueplaycode(cmd.code)) return !connection.conn || mpdqueueplay(cmd.code, cmd.arg, announcesong);
     if (mpdservercode(cmd.code)) return !connection.conn || mpdservercommand(cmd.code, cmd.arg);

@@ -2,7 +2,8 @@
    the first is the text (the sub-command's argument as typed), every later
    one a tag value, given in turn to the artist, title, album, comment,
    track and genre of one entry after another.  Every line printed must be
-   well formed; the search must not read past a tag. */
+   well formed, the pages "queue more" shows of it too; the search must not
+   read past a tag. */
 #include "fuzzstate.h"
 
 #include "shell/queueentry.h"
@@ -48,6 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     melodeck::mpdqueue.swap(queue);
     melodeck::mpdqueuefind(lines[0].c_str());
+    /* the pages kept of it, to the end */
+    for (int page = 0; page < 8; page++) melodeck::mpdlistmore("");
     melodeck::mpdqueue.swap(queue);
     melodeck::mpdfreeentries(queue);
     return 0;

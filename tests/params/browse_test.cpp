@@ -255,27 +255,13 @@ TEST_F(browse, movesanddeletesruns)
 
     server.setqueue(testsupport::mpdserveroptions::testsongs());
     ASSERT_TRUE(cached(5));
-    struct refusal {
-        const char *value;
-        const char *error;
-    } refusals[] = {
+    expectrefused({
         {"move 5 0", "mpd command error (cmd: 29) (Bad song index)"},
         {"move 0 5", "mpd command error (cmd: 29) (Number too large: 5)"},
         {"move 99999999999999999999 0", "mpd command error (cmd: 29) (Bad song index)"},
         {"del 6-6", "mpd command error (cmd: 20) (Bad song index)"},
         {"del 6-99999999999999999999", "mpd command error (cmd: 20) (Bad song index)"},
-    };
-    int volume = 50;
-    for (const refusal &r : refusals) {
-        SCOPED_TRACE(r.value);
-        size_t from = host.linecount();
-        EXPECT_EQ(set("queue", r.value).result, 1);
-        volume += 5;
-        EXPECT_EQ(set("vol", std::to_string(volume)).result, 1);
-        EXPECT_EQ(fenced(from), std::vector<printed>{threaderror(r.error)}) << host.transcript();
-        EXPECT_TRUE(waituntil([&] { return mpcvolume(server) == volume; }));
-        stillconnected(from);
-    }
+    });
     /* One past the end is an empty run to the server: nothing deleted,
        nothing refused, as "del 5" alone. */
     EXPECT_TRUE(run("del 5-9").empty());
@@ -340,4 +326,114 @@ TEST_F(browse, refusedbysetparam)
     EXPECT_EQ(run("artists please"), (std::vector<printed>{info("Bj\xF6rk"), info("Foo"), info("Sigur R\xF3s"),
                                                             info("\xD6konom")}));
     EXPECT_EQ(run("more please"), std::vector<printed>{NOMORE});
+}
+
+namespace {
+
+testsupport::mpdserveroptions generated()
+{
+    testsupport::mpdserveroptions o;
+    o.folder = testsupport::generatedlibrary(150);
+    o.queue.clear();
+    return o;
+}
+
+/* A library of 150 generated songs: 30 artists, folders of 100 and 50. */
+class browselibrary : public queueeditbase {
+protected:
+    browselibrary() : queueeditbase(generated()) {}
+
+    void SetUp() override
+    {
+        fence = ADDFENCE;
+        queueeditbase::SetUp();
+        if (!HasFatalFailure()) connect();
+    }
+
+    /* Every page of a list to "no more", from its first request: the
+       lines, and the last line of each page that has one. */
+    void pages(const std::string &value, std::vector<std::string> &lines, std::vector<std::string> &tails)
+    {
+        std::string request = value;
+        for (;;) {
+            std::vector<printed> page = run(request);
+            if (page == std::vector<printed>{info("no more")}) return;
+            ASSERT_FALSE(page.empty()) << request;
+            for (const printed &p : page) {
+                std::string text = p.text.substr(10); /* "melodeck: " */
+                (text.rfind("and ", 0) == 0 ? tails : lines).push_back(text);
+            }
+            request = "more";
+        }
+    }
+};
+
+/* The game's text of the server's UTF-8, for the Latin-1 letters the
+   generated names use. */
+std::string latin1(const std::string &utf8)
+{
+    std::string out;
+    for (size_t i = 0; i < utf8.size(); i++) {
+        unsigned char c = utf8[i];
+        if ((c == 0xC3 || c == 0xC2) && i + 1 < utf8.size())
+            out += (char)(((unsigned char)utf8[++i] & 0x3F) | (c == 0xC3 ? 0xC0 : 0x80));
+        else
+            out += (char)c;
+    }
+    return out;
+}
+
+unsigned char folded(unsigned char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7) ? c + 0x20 : c;
+}
+
+/* a comes no later than b, ignoring case within ISO-8859-1. */
+bool inorder(const std::string &a, const std::string &b)
+{
+    size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; i++)
+        if (folded(a[i]) != folded(b[i])) return folded(a[i]) < folded(b[i]);
+    return a.size() <= b.size();
+}
+
+}
+
+/* The artists and a folder of 100 songs through their pages: every name
+   the server lists (mpc's view), once, in order. */
+TEST_F(browselibrary, pagesthroughartistsandafolder)
+{
+    std::vector<std::string> artists, tails;
+    pages("artists", artists, tails);
+    EXPECT_EQ(tails, std::vector<std::string>{"and 10 more (queue more)"});
+    ASSERT_EQ(artists.size(), 30u);
+    for (size_t i = 1; i < artists.size(); i++) EXPECT_TRUE(inorder(artists[i - 1], artists[i])) << artists[i];
+    std::vector<std::string> fromserver;
+    for (const std::string &name : splitlines(server.mpc({"list", "artist"}))) fromserver.push_back(latin1(name));
+    std::vector<std::string> shown = artists;
+    std::sort(shown.begin(), shown.end());
+    std::sort(fromserver.begin(), fromserver.end());
+    EXPECT_EQ(shown, fromserver);
+
+    std::vector<std::string> folders;
+    tails.clear();
+    pages("ls gen", folders, tails);
+    EXPECT_EQ(folders, (std::vector<std::string>{"gen/000/", "gen/001/"}));
+    EXPECT_TRUE(tails.empty());
+
+    std::vector<std::string> songs;
+    pages("ls gen/000/", songs, tails);
+    EXPECT_EQ(tails, (std::vector<std::string>{"and 80 more (queue more)", "and 60 more (queue more)",
+                                               "and 40 more (queue more)", "and 20 more (queue more)"}));
+    ASSERT_EQ(songs.size(), 100u);
+    for (int i = 0; i < 100; i++) {
+        char name[16];
+        snprintf(name, sizeof name, "%05d.flac", i);
+        EXPECT_EQ(songs[i], name);
+    }
+    EXPECT_EQ(splitlines(server.mpc({"ls", "gen/000"})).size(), 100u);
+
+    /* One artist's album, as mpc finds it. */
+    EXPECT_EQ(run("albums Artiste 0001"), std::vector<printed>{info("Album 0000")});
+    EXPECT_EQ(server.mpc({"list", "album", "artist", "Artiste 0001"}), "Album 0000\n");
 }

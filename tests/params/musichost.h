@@ -90,6 +90,30 @@ protected:
         EXPECT_EQ(answer("connect"), "1");
         EXPECT_FALSE(host.hasline("disconnected from mpd", from)) << host.transcript();
     }
+
+    struct refusal {
+        std::string value;
+        std::string error; /* the thread's error line, behind the name */
+    };
+
+    /* Each "queue" value refused by the server, one after the other: its
+       error line alone, the connection kept, and a volume change queued
+       right behind it carried out (and the refresh after it). */
+    void expectrefused(const std::vector<refusal> &refusals)
+    {
+        int volume = 50;
+        for (const refusal &r : refusals) {
+            SCOPED_TRACE(r.value);
+            size_t from = host.linecount();
+            EXPECT_EQ(set("queue", r.value).result, 1);
+            volume += 5;
+            EXPECT_EQ(set("vol", std::to_string(volume)).result, 1);
+            EXPECT_EQ(fenced(from), std::vector<printed>{threaderror(r.error)}) << host.transcript();
+            EXPECT_TRUE(waituntil([&] { return mpcvolume(server) == volume; }));
+            EXPECT_TRUE(waitanswer("vol", "", std::to_string(volume)));
+            stillconnected(from);
+        }
+    }
 };
 
 }

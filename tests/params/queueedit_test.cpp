@@ -114,10 +114,7 @@ TEST_F(queueedit, deletesclearsshuffles)
 TEST_F(queueedit, arefusalkeepstheconnection)
 {
     ASSERT_EQ(run("save mine"), std::vector<printed>{info("saved mine")});
-    struct refusal {
-        std::string value;
-        std::string error;
-    } refusals[] = {
+    expectrefused({
         /* Not "del 5": mpd 0.23 takes one past the end for an empty range
            and deletes nothing. */
         {"del 6", "mpd command error (cmd: 20) (Bad song index)"},
@@ -125,19 +122,7 @@ TEST_F(queueedit, arefusalkeepstheconnection)
         {"save mine", "mpd command error (cmd: 25) (Playlist already exists)"},
         {"load nosuch", "mpd command error (cmd: 24) (No such playlist)"},
         {"add foo://bar", "mpd command error (cmd: 18) (Unsupported URI scheme)"},
-    };
-    int volume = 50;
-    for (const refusal &r : refusals) {
-        SCOPED_TRACE(r.value);
-        size_t from = host.linecount();
-        EXPECT_EQ(set("queue", r.value).result, 1);
-        volume += 5;
-        EXPECT_EQ(set("vol", std::to_string(volume)).result, 1);
-        EXPECT_EQ(fenced(from), std::vector<printed>{threaderror(r.error)}) << host.transcript();
-        EXPECT_TRUE(waituntil([&] { return mpcvolume(server) == volume; }));
-        EXPECT_TRUE(waitanswer("vol", "", std::to_string(volume)));
-        stillconnected(from);
-    }
+    });
     EXPECT_EQ(files(), testsupport::mpdserveroptions::testsongs());
 }
 
@@ -317,23 +302,32 @@ protected:
    though the refresh that follows the edit comes after the search. */
 TEST_F(queueplay, findseesanedittypedjustbefore)
 {
-    std::vector<printed> found = queuedtogether({"add extra", "find kono"});
-    ASSERT_EQ(found.size(), 3u) << host.transcript();
-    EXPECT_EQ(found[0], info("added 2 songs"));
-    EXPECT_EQ(found[1], entry(5));
-    EXPECT_EQ(found[2], entry(6));
-    EXPECT_EQ(answer("queue", "get 6 %T"), "Sieben");
-
-    EXPECT_EQ(queuedtogether({"clear", "find Foo"}), std::vector<printed>{info("no songs found for Foo")});
-    EXPECT_TRUE(files().empty());
-    /* Another client's edit, not yet seen by any refresh of the plug-in,
-       and the plug-in's own behind it. */
-    server.mpc({"add", "01-first.flac"});
-    std::vector<printed> refilled = queuedtogether({"add 02-second.flac", "find o"});
-    ASSERT_EQ(refilled.size(), 3u) << host.transcript();
-    EXPECT_EQ(refilled[0], info("added 1 song"));
-    EXPECT_EQ(refilled[1], entry(0));
-    EXPECT_EQ(refilled[2], entry(1));
+    std::vector<std::string> songs = testsupport::mpdserveroptions::testsongs();
+    /* Each from the five songs, cached. */
+    struct findcase {
+        std::vector<std::string> values;
+        printed edited; /* the edit's line, if any */
+        std::vector<int> found;
+        std::string notfound;
+    } cases[] = {
+        {{"add extra", "find kono"}, info("added 2 songs"), {5, 6}, ""},
+        {{"clear", "find Foo"}, {}, {}, "Foo"},
+        {{"del 0", "find Foo"}, {}, {}, "Foo"},
+        {{"add 02-second.flac", "del 0", "find J\xD3GA"}, info("added 1 song"), {0, 4}, ""},
+    };
+    for (const findcase &c : cases) {
+        SCOPED_TRACE(c.values[0]);
+        server.setqueue(songs);
+        ASSERT_TRUE(cached(songs.size()));
+        std::vector<printed> got = queuedtogether(c.values);
+        std::vector<printed> want;
+        if (!c.edited.text.empty()) want.push_back(c.edited);
+        for (int pos : c.found) want.push_back(entry(pos));
+        if (!c.notfound.empty()) want.push_back(info("no songs found for " + c.notfound));
+        EXPECT_EQ(got, want) << host.transcript();
+    }
+    EXPECT_EQ(answer("queue", "length"), "5");
+    EXPECT_EQ(answer("queue", "get 4 %T"), "J\xF3ga");
 }
 
 TEST_F(queueplay, insertsafterthecurrentsong)

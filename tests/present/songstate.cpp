@@ -13,6 +13,18 @@ using namespace melodeck;
 std::vector<hostline> hostlines;
 std::vector<std::string> hostresults;
 
+std::vector<std::string> infotexts()
+{
+    std::vector<std::string> out;
+    for (const hostline &l : hostlines) {
+        EXPECT_TRUE(l.safe) << l.text;
+        EXPECT_EQ(l.type, MSG_INFO) << l.text;
+        EXPECT_EQ(l.text.compare(0, 10, "melodeck: "), 0) << l.text;
+        out.push_back(l.text.substr(10));
+    }
+    return out;
+}
+
 mpd_song *makesong(const songpairs &pairs)
 {
     bool named = !pairs.empty() && pairs[0].first == "file";

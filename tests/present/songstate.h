@@ -37,6 +37,11 @@ struct hostline {
 extern std::vector<hostline> hostlines;
 extern std::vector<std::string> hostresults;
 
+/* The texts of hostlines without the plug-in's name, each checked to have
+   come through conprintsafe as information: the processing thread's
+   news. */
+std::vector<std::string> infotexts();
+
 /* Installs a capturing host, and leaves the connection record in its
    disconnected state with the default settings after every test. */
 class presentstate : public ::testing::Test {

@@ -229,19 +229,34 @@ runresult runprogram(const std::vector<std::string> &argv)
     return r;
 }
 
-std::string librarynamed(const std::string &set)
+namespace {
+
+/* The library that makelibrary.py writes with args into the build folder
+   under name.  Every test program of a build shares it; the lock keeps
+   two of them, started together by ctest -j, from writing it at once. */
+std::string makelibrary(const std::string &name, const std::vector<std::string> &args)
 {
-    /* Every test program of a build shares one library of a set; the lock
-       keeps two of them, started together by ctest -j, from writing it at
-       once. */
-    std::string d = std::string(MELODECK_BINARY_DIR) + "/" + set + "library";
+    std::string d = std::string(MELODECK_BINARY_DIR) + "/" + name;
     int lock = open((d + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (lock >= 0) flock(lock, LOCK_EX);
-    runresult r =
-        runprogram({"python3", std::string(MELODECK_SOURCE_DIR) + "/scripts/makelibrary.py", d, "--set", set});
+    std::vector<std::string> argv = {"python3", std::string(MELODECK_SOURCE_DIR) + "/scripts/makelibrary.py", d};
+    argv.insert(argv.end(), args.begin(), args.end());
+    runresult r = runprogram(argv);
     if (lock >= 0) close(lock);
     if (r.status != 0) throw std::runtime_error("makelibrary.py failed: " + r.out);
     return d;
+}
+
+}
+
+std::string librarynamed(const std::string &set)
+{
+    return makelibrary(set + "library", {"--set", set});
+}
+
+std::string generatedlibrary(int songs)
+{
+    return makelibrary("generated" + std::to_string(songs), {"--generated", std::to_string(songs)});
 }
 
 const std::string &testlibrary()

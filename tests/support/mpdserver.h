@@ -152,6 +152,10 @@ private:
 const std::string &testlibrary();
 /* The library of the set given, generated the same way. */
 std::string librarynamed(const std::string &set);
+/* A library of songs generated songs (makelibrary.py --generated: folders
+   of 100 under gen/, five songs an artist, ten an album), made once per
+   build folder; its folder, for mpdserveroptions::folder. */
+std::string generatedlibrary(int songs);
 
 }
 

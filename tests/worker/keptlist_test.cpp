@@ -3,7 +3,6 @@
    conversion of the server's text, and forgetting. */
 #include "present/songstate.h"
 
-#include "hostapi.h"
 #include "mpdtypes.h"
 #include "worker/music/keptlist.h"
 
@@ -32,14 +31,7 @@ protected:
             mpdlistshow();
         else
             mpdlistpage();
-        std::vector<std::string> out;
-        for (const hostline &l : hostlines) {
-            EXPECT_TRUE(l.safe) << l.text;
-            EXPECT_EQ(l.type, MSG_INFO) << l.text;
-            EXPECT_EQ(l.text.compare(0, 10, "melodeck: "), 0) << l.text;
-            out.push_back(l.text.substr(10));
-        }
-        return out;
+        return infotexts();
     }
 
     /* The new list shown, and every page to the end: the lines in order,

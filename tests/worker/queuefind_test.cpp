@@ -25,14 +25,7 @@ protected:
     {
         hostlines.clear();
         EXPECT_TRUE(mpdqueuefind(text.c_str()));
-        std::vector<std::string> out;
-        for (const hostline &l : hostlines) {
-            EXPECT_TRUE(l.safe) << l.text;
-            EXPECT_EQ(l.type, MSG_INFO) << l.text;
-            EXPECT_EQ(l.text.compare(0, 10, "melodeck: "), 0) << l.text;
-            out.push_back(l.text.substr(10));
-        }
-        return out;
+        return infotexts();
     }
 
     /* The positions the lines of a search show, -1 for a line without

@@ -104,3 +104,25 @@ TEST(rescanstatus, toldoncetheplayersjobisdone)
     std::vector<std::string> sent = commandssince(peer, 0);
     EXPECT_EQ(std::count(sent.begin(), sent.end(), std::string("update")), 1);
 }
+
+/* A server that refuses the outputs' list to this client: the connection
+   stays, the cache stays empty, and the player's own "outputs" gets the
+   server's refusal line. */
+TEST(outputnews, arefusedlistkeepstheconnection)
+{
+    scriptedpeer peer;
+    peer.answer("outputs", "ACK [4@0] {outputs} you don't have permission for \"outputs\"\n");
+    testhost host;
+    ASSERT_TRUE(host.init());
+    ASSERT_TRUE(connectpeer(host, peer, 0));
+    ASSERT_TRUE(peer.waitreceived("outputs"));
+    size_t from = host.linecount();
+    EXPECT_EQ(host.setparam("outputs"), 1);
+    EXPECT_TRUE(host.waitline(errorline(35, "you don't have permission for \"outputs\""), from)) << host.transcript();
+    EXPECT_EQ(host.setparam("vol", "30"), 1);
+    EXPECT_TRUE(peer.waitreceived("setvol \"30\""));
+    EXPECT_EQ(host.getparam("connect"), "1");
+    EXPECT_EQ(host.getparam("outputs"), "0");
+    EXPECT_EQ(host.getparam("output", "0"), "error: invalid output");
+    EXPECT_EQ(host.count(plugintext("disconnected from mpd")), 0) << host.transcript();
+}

@@ -11,13 +11,6 @@ namespace melodeck {
 
 enum { LS_FOLDER = 0, LS_SONG = 1 };
 
-/* The folder was refused as unknown, and the refusal cleared. */
-static bool nosuchfolder(mpd_connection *conn)
-{
-    return mpd_connection_get_error(conn) == MPD_ERROR_SERVER &&
-           mpd_connection_get_server_error(conn) == MPD_SERVER_ERROR_NO_EXIST && mpd_connection_clear_error(conn);
-}
-
 bool mpdlibraryls(const char *arg)
 {
     mpd_connection *conn = connection.conn;
@@ -53,7 +46,7 @@ bool mpdlibraryls(const char *arg)
         /* a refused path, like a failed request, leaves the list kept
            before, which "queue more" goes on with */
         mpdlistdrop();
-        if (!nosuchfolder(conn)) return false;
+        if (!mpdunknownpath(conn)) return false;
         conmsgsafe(MSG_INFO, "no such folder %s", arg);
         return true;
     }

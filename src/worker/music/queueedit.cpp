@@ -85,9 +85,7 @@ static bool searchadd(mpd_connection *conn, const char *text, bool aftercurrent)
     return mpd_search_commit(conn) && mpd_response_finish(conn);
 }
 
-/* A text that is no path of the library was refused as such, and the
-   refusal cleared. */
-static bool unknownpath(mpd_connection *conn)
+bool mpdunknownpath(mpd_connection *conn)
 {
     return mpd_connection_get_error(conn) == MPD_ERROR_SERVER &&
            mpd_connection_get_server_error(conn) == MPD_SERVER_ERROR_NO_EXIST && mpd_connection_clear_error(conn);
@@ -102,7 +100,7 @@ bool mpdaddtext(mpd_connection *conn, const char *arg, bool aftercurrent)
     bool added = aftercurrent ? mpd_run_add_whence(conn, text.text, 0, MPD_POSITION_AFTER_CURRENT)
                               : mpd_run_add(conn, text.text);
     if (added) return true;
-    return !strstr(arg, "://") && unknownpath(conn) && searchadd(conn, text.text, aftercurrent);
+    return !strstr(arg, "://") && mpdunknownpath(conn) && searchadd(conn, text.text, aftercurrent);
 }
 
 void mpdreportfound(unsigned before, unsigned after, const char *arg)

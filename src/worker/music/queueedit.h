@@ -44,6 +44,10 @@ void mpdcopyqfmt(fixedstr &format);
    names stands still up to 40 ms.  pairs counts them for it, from 0. */
 mpd_pair *mpdrecvlistpair(mpd_connection *conn, const char *name, unsigned &pairs);
 
+/* A text that is no path of the library was refused as such, and the
+   refusal cleared. */
+bool mpdunknownpath(mpd_connection *conn);
+
 /* The queue's length in the server's status; false when the request
    failed. */
 bool mpdserverqueuelength(mpd_connection *conn, unsigned &length);

@@ -16,6 +16,12 @@ inline bool mpdqueueplaycode(int code)
     return code >= MPDCMD_INSERT && code <= MPDCMD_SHOW;
 }
 
+/* The cached queue and current song as the server has them now, once every
+   command before has run: the server's status asked for, and the refresh
+   made when its queue version or current song differs from the cached
+   one.  False when a request failed. */
+bool mpdqueueuptodate(bool &announcesong);
+
 /* Carry out the command code, one of mpdqueueplaycode's, on the open
    connection; a song started sets announcesong. */
 bool mpdqueueplay(int code, const char *arg, bool &announcesong);
