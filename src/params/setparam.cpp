@@ -179,12 +179,13 @@ int switchoutput(const char *value)
     }
 }
 
-/* "update [PATH]": blanks alone are the whole library. */
+/* "update [PATH]": the path without the blanks around it; blanks alone
+   are the whole library. */
 int updatelibrary(const char *value)
 {
-    const char *p = value;
-    while (*p == ' ') p++;
-    return queuecommand(MPDCMD_UPDATE, *p ? value : "");
+    fixedstr path;
+    trimblanks(path, value);
+    return queuecommand(MPDCMD_UPDATE, path);
 }
 
 /* A setting to show when the value is empty, a command to queue otherwise. */

@@ -51,9 +51,9 @@ void mpdcmdappendrefresh()
     mpdcommands.add(cmd);
 }
 
-unsigned mpdcmddiscard(unsigned keep)
+mpdcmdmask mpdcmddiscard(mpdcmdmask keep)
 {
-    unsigned found = 0;
+    mpdcmdmask found = 0;
     int kept = 0;
     for (int i = 0; i < mpdcommands.length(); i++) {
         if (keep & mpdcmdbit(mpdcommands[i]->code)) {

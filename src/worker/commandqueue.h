@@ -26,12 +26,16 @@ mpdcommand *mpdcmdtake();
 /* Append a refresh, past the limit and without a wake-up. */
 void mpdcmdappendrefresh();
 
-/* Bit for a command code, for mpdcmddiscard's keep mask. */
-inline unsigned mpdcmdbit(int code) { return 1u << code; }
+/* Bit for a command code, for mpdcmddiscard's keep mask.  The codes run
+   past 31, so the mask has 64 bits: a 32-bit one would wrap the later
+   codes onto the connect's and the disconnect's bits. */
+typedef unsigned long long mpdcmdmask;
+static_assert(MPDCMD_UPDATE < 64, "every command code has a bit");
+inline mpdcmdmask mpdcmdbit(int code) { return 1ull << code; }
 
 /* Delete pending commands unexecuted, the last first, except those whose
    code is in keep, which stay in their order.  Returns the keep codes found. */
-unsigned mpdcmddiscard(unsigned keep);
+mpdcmdmask mpdcmddiscard(mpdcmdmask keep);
 
 /* Whether a command of the code is pending. */
 bool mpdcmdpending(int code);

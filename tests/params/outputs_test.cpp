@@ -175,6 +175,7 @@ TEST_F(rescan, updatesthelibraryandafolder)
     const std::vector<std::string> done = {"melodeck: updating the library", "melodeck: library updated"};
     EXPECT_EQ(answer("update"), "0");
     EXPECT_EQ(update(""), done);
+    EXPECT_EQ(update("   "), done);
     EXPECT_TRUE(waitanswer("update", "", "0"));
 
     /* A song copied in meanwhile is found by the rescan of its folder, and
@@ -183,7 +184,7 @@ TEST_F(rescan, updatesthelibraryandafolder)
         {"cp", server.musicfolder() + "/01-first.flac", server.musicfolder() + "/extra/08-eighth.flac"});
     ASSERT_EQ(copied.status, 0) << copied.out;
     EXPECT_EQ(songsin("extra"), 2u);
-    EXPECT_EQ(update("extra"), done);
+    EXPECT_EQ(update(" extra "), done);
     EXPECT_EQ(songsin("extra"), 3u);
     EXPECT_TRUE(waitanswer("update", "", "0"));
 

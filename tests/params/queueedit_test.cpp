@@ -377,17 +377,32 @@ TEST_F(queueplay, searchplayplaysthefirstmatch)
 
     EXPECT_EQ(run("searchplay kono"), std::vector<printed>{info("no songs found for kono")});
     EXPECT_EQ(mpcstate(server), "stopped");
+    /* Announced as a typed play is: the fence behind it sees the new song
+       first and announces it. */
+    ASSERT_EQ(set("verbose", "1").result, 1);
+    ASSERT_EQ(set("cpfmt", "now %T").result, 1);
     /* In queue order, whichever tag matches: the title of 2 comes before
-       the album of 7. */
-    EXPECT_EQ(run("searchplay hopp\xCD"), std::vector<printed>{entryplaying(2)});
+       the same title at 7. */
+    EXPECT_EQ(run("searchplay hopp\xCD"), (std::vector<printed>{entryplaying(2), info("now Hopp\xEDpolla")}));
     EXPECT_EQ(mpcstate(server), "playing");
+    EXPECT_EQ(mpcposition(server), 2);
+    /* A search that finds nothing plays nothing and announces nothing, also
+       in the refresh behind it (which runs before a second fence). */
+    size_t from = host.linecount();
+    EXPECT_EQ(run("searchplay kono"), std::vector<printed>{info("no songs found for kono")});
+    std::vector<consoleline> seen = host.lines();
+    size_t fence = from;
+    while (fence < seen.size() && seen[fence].text != FENCELINE) fence++;
+    ASSERT_LT(fence, seen.size());
+    EXPECT_TRUE(fenced(fence + 1).empty()) << host.transcript();
     EXPECT_EQ(mpcposition(server), 2);
 
     /* What an edit typed just before brought in. */
     std::vector<printed> lines = queuedtogether({"add extra", "searchplay sieben"});
-    ASSERT_EQ(lines.size(), 2u) << host.transcript();
+    ASSERT_EQ(lines.size(), 3u) << host.transcript();
     EXPECT_EQ(lines[0], info("added 2 songs"));
     EXPECT_EQ(lines[1], entryplaying(11));
+    EXPECT_EQ(lines[2], info("now Sieben"));
     EXPECT_EQ(mpcposition(server), 11);
     EXPECT_EQ(server.mpcline({"-f", "%file%", "current"}), "extra/07-seventh.flac");
     stillconnected(0);

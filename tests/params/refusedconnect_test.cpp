@@ -3,46 +3,27 @@
    accepted connect stay, since no connect is pending that would read new
    ones.  From the inside, with no processing thread: the queue is filled
    by hand. */
+#include "insidehost.h"
 #include "params/params.h"
-#include "shell/locks.h"
 #include "shell/state.h"
 
 #include <gtest/gtest.h>
 
-#include <SDL/SDL_mutex.h>
-#include <stdarg.h>
-#include <stdio.h>
 #include <string.h>
 
 #include <string>
 #include <vector>
 
 using namespace melodeck;
+using insidetest::printedlines;
 
 namespace {
-
-std::vector<std::string> printedlines;
-
-void conprint(int, const char *format, ...)
-{
-    char text[1024];
-    va_list args;
-    va_start(args, format);
-    vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    printedlines.push_back(text);
-}
-
-pluginhost record = {nullptr, conprint, conprint, {}, nullptr};
 
 class refusedconnect : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (SDL_mutex **lock : {&cmdlock, &connlock, &queuelock}) *lock = SDL_CreateMutex();
-        ASSERT_TRUE(createwakeup());
-        plughost = &record;
-        printedlines.clear();
+        ASSERT_TRUE(insidetest::setupinside());
         fixedstrcopy(connection.host, "127.0.0.2");
         connection.port = 4242;
         fixedstrcopy(connection.password, "old");
@@ -53,17 +34,7 @@ protected:
         }
     }
 
-    void TearDown() override
-    {
-        while (!mpdcommands.empty()) delete mpdcommands.pop();
-        connection.reset();
-        destroywakeup();
-        for (SDL_mutex **lock : {&cmdlock, &connlock, &queuelock}) {
-            SDL_DestroyMutex(*lock);
-            *lock = 0;
-        }
-        plughost = 0;
-    }
+    void TearDown() override { insidetest::teardowninside(); }
 
     void expectunchanged(int state)
     {

@@ -3,39 +3,23 @@
    the queued command is looked at where it waits.  Each family of values
    is one table; the queued text is also read back the way the processing
    thread reads it, so that a table row says what the command will do. */
+#include "insidehost.h"
 #include "params/params.h"
-#include "shell/locks.h"
 #include "shell/readseek.h"
 #include "shell/readvalue.h"
 #include "shell/state.h"
 
 #include <gtest/gtest.h>
 
-#include <SDL/SDL_mutex.h>
-#include <stdarg.h>
-#include <stdio.h>
 #include <string.h>
 
 #include <string>
 #include <vector>
 
 using namespace melodeck;
+using insidetest::printedlines;
 
 namespace {
-
-std::vector<std::string> printedlines;
-
-void conprint(int, const char *format, ...)
-{
-    char text[1024];
-    va_list args;
-    va_start(args, format);
-    vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    printedlines.push_back(text);
-}
-
-pluginhost record = {nullptr, conprint, conprint, {}, nullptr};
 
 /* A request's outcome: its result, its lines and what it queued. */
 struct outcome {
@@ -48,29 +32,14 @@ class typedvalues : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (SDL_mutex **lock : {&cmdlock, &connlock, &queuelock}) *lock = SDL_CreateMutex();
-        ASSERT_TRUE(createwakeup());
-        plughost = &record;
+        ASSERT_TRUE(insidetest::setupinside());
         connection.connstate = MPDCONN_CONNECTED;
         connection.volume = 37;
         connection.crossfade = 4;
         connection.consume = true;
     }
 
-    void TearDown() override
-    {
-        while (!mpdcommands.empty()) delete mpdcommands.pop();
-        connection.reset();
-        connection.connstate = MPDCONN_DISCONNECTED;
-        connection.verbose = 0;
-        connection.reconnect = 0;
-        destroywakeup();
-        for (SDL_mutex **lock : {&cmdlock, &connlock, &queuelock}) {
-            SDL_DestroyMutex(*lock);
-            *lock = 0;
-        }
-        plughost = 0;
-    }
+    void TearDown() override { insidetest::teardowninside(); }
 
     outcome set(const std::string &name, const std::string &value)
     {

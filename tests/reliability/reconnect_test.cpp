@@ -26,7 +26,10 @@ enum { QUIET_MS = 2500 };
 const char LOST[] = "melodeck: disconnected from mpd";
 const char CONNECTED[] = "melodeck: successfully connected to mpd";
 
-/* Established TCP connections to 127.0.0.1:port, from /proc/net/tcp. */
+/* Established TCP connections to 127.0.0.1:port, from /proc/net/tcp,
+   counted at the client's end.  The server's end would also count another
+   process's outgoing connection that the kernel gave the same local port
+   while the test's server was down. */
 int established(int port)
 {
     std::ifstream tcp("/proc/net/tcp");
@@ -39,7 +42,7 @@ int established(int port)
         std::istringstream fields(line);
         std::string slot, from, to, state;
         fields >> slot >> from >> to >> state;
-        if (from == local && state == "01") n++;
+        if (to == local && state == "01") n++;
     }
     return n;
 }

@@ -104,6 +104,38 @@ TEST_F(commandqueue, commandqueuedwhilebusyrunsbeforethenextwait)
         << "the thread went to wait with next pending";
 }
 
+/* A stop drops what was queued before it but the connection requests,
+   whatever the code: the later codes (the insert is 32, the search-play
+   33) are dropped as the player's are, not taken for a connect or a
+   disconnect. */
+TEST_F(commandqueue, astopdropsthelatercodestoo)
+{
+    int stop = busywith("stop");
+    ASSERT_EQ(host.setparam("queue", "insert extra"), 1);
+    ASSERT_EQ(host.setparam("queue", "searchplay extra"), 1);
+    ASSERT_EQ(host.setparam("queue", "show"), 1);
+    std::vector<std::string> all = peer.received();
+    size_t start = all.size() - 1;
+    ASSERT_EQ(all[start], "stop");
+    peer.release(stop);
+
+    auto idleafter = [&](const peerlog &log) {
+        for (size_t i = start; i < log.lines.size(); i++)
+            if (log.lines[i].rfind("idle", 0) == 0) return i;
+        return log.lines.size();
+    };
+    ASSERT_TRUE(peer.waitfor([&](const peerlog &log) { return idleafter(log) < log.lines.size(); }))
+        << "the thread never waited again";
+    peerlog log = peer.log();
+    for (size_t i = start; i < idleafter(log); i++) {
+        const std::string &line = log.lines[i];
+        EXPECT_NE(line.rfind("add", 0), 0u) << line;
+        EXPECT_NE(line.rfind("search", 0), 0u) << line;
+        EXPECT_NE(line.rfind("play", 0), 0u) << line;
+    }
+    EXPECT_EQ(host.getparam("connect"), "1");
+}
+
 namespace {
 
 /* The count of the process's one eventfd, the plug-in's wake-up; -1 when

@@ -199,8 +199,9 @@ TEST_F(actions, seeklandsonthepercentageofthesong)
 /* A time into the song, or seconds from where it is: each seek is made
    while the song plays from a known point, the one before it in the same
    batch, so the relative one reads the elapsed time the server has when
-   it runs, not the last refresh's.  The song plays on between the two by
-   the time a request takes: a second at most. */
+   it runs, not the last refresh's.  The song plays on between the two for
+   the time two requests take: well below the two seconds allowed, on a
+   loaded machine too. */
 TEST_F(actions, seektoatimeorbyseconds)
 {
     struct seekcase {
@@ -229,7 +230,7 @@ TEST_F(actions, seektoatimeorbyseconds)
         EXPECT_TRUE(serveris("paused", c.pos));
         int at = mpcelapsed(server);
         EXPECT_GE(at, c.second);
-        EXPECT_LE(at, c.second + 1);
+        EXPECT_LE(at, c.second + 2);
     }
 }
 

@@ -118,7 +118,7 @@ int mpdqueuefirstmatch(const char *arg)
     return -1;
 }
 
-bool mpdqueuesearchplay(const char *arg)
+bool mpdqueuesearchplay(const char *arg, bool &announcesong)
 {
     int pos = mpdqueuefirstmatch(arg);
     if (pos < 0) {
@@ -127,6 +127,7 @@ bool mpdqueuesearchplay(const char *arg)
     }
     /* By its id: the entry found is the one played, even should another
        client have moved it since the cache was brought up to date. */
+    announcesong = true;
     if (!mpd_run_play_id(connection.conn, mpdqueue[pos]->id)) return false;
     fixedstr format, entry;
     mpdcopyqfmt(format);

@@ -12,11 +12,8 @@ bool mpdqueueplay(int code, const char *arg, bool &announcesong)
     switch (code) {
     case MPDCMD_INSERT:
         return mpdqueueinsert(arg);
-    case MPDCMD_SEARCHPLAY: {
-        /* Announced whatever came of it, as a typed play is. */
-        announcesong = true;
-        return mpdqueuesearchplay(arg);
-    }
+    case MPDCMD_SEARCHPLAY:
+        return mpdqueuesearchplay(arg, announcesong);
     default:
         return mpdqueueshow(arg);
     }

@@ -30,8 +30,9 @@ bool mpdqueueplay(int code, const char *arg, bool &announcesong);
    nothing plays.  "added N songs" or "no songs found for TEXT". */
 bool mpdqueueinsert(const char *arg);
 /* Plays the first entry "queue find" would show; "playing POS: ENTRY" or
-   "no songs found for TEXT". */
-bool mpdqueuesearchplay(const char *arg);
+   "no songs found for TEXT".  A play asked for sets announcesong, as a
+   typed play does; a search that finds nothing leaves it. */
+bool mpdqueuesearchplay(const char *arg, bool &announcesong);
 /* The current entry and the N (arg, digits; empty 3, at most 20) before
    and after it, "POS: ENTRY", the current one "POS> ENTRY"; "stopped". */
 bool mpdqueueshow(const char *arg);
