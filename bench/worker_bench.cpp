@@ -186,30 +186,26 @@ void watchplayer(mpd_connection *watcher)
 
 /* Time from the start of the request to the server reporting the player
    change to a second client waiting in idle mode. */
-template <class request> std::vector<double> latencies(const mpdserver &server, int n, request ask)
+template <class request> double latency(mpd_connection *watcher, std::mt19937 &rng, request ask)
 {
-    mpd_connection *watcher = openmpd(server);
-    std::mt19937 rng(7);
-    std::vector<double> v;
-    for (int i = 0; i < n; i++) {
-        /* let the worker settle into its idle wait, as between a player's
-           key presses */
-        std::this_thread::sleep_for(std::chrono::microseconds(2000 + rng() % 8000));
-        watchplayer(watcher);
-        auto t0 = ask();
-        enum mpd_idle got = mpd_recv_idle(watcher, false);
-        double ms = msince(t0);
-        if (!(got & MPD_IDLE_PLAYER)) {
-            fprintf(stderr, "worker_bench: no player change seen (%d: %s)\n", (int)got,
-                    mpd_connection_get_error_message(watcher));
-            exit(1);
-        }
-        v.push_back(ms);
+    /* let the worker settle into its idle wait, as between a player's key
+       presses */
+    std::this_thread::sleep_for(std::chrono::microseconds(2000 + rng() % 8000));
+    watchplayer(watcher);
+    auto t0 = ask();
+    enum mpd_idle got = mpd_recv_idle(watcher, false);
+    double ms = msince(t0);
+    if (!(got & MPD_IDLE_PLAYER)) {
+        fprintf(stderr, "worker_bench: no player change seen (%d: %s)\n", (int)got,
+                mpd_connection_get_error_message(watcher));
+        exit(1);
     }
-    mpd_connection_free(watcher);
-    return v;
+    return ms;
 }
 
+/* The plug-in's "next" and a direct one by turns, so that both ways see
+   the same machine; the plug-in stays connected throughout and refreshes
+   after the direct ones too, as after its own. */
 void benchlatency(const mpdserver &server, int n)
 {
     server.setqueue(mpdserveroptions::testsongs());
@@ -217,25 +213,32 @@ void benchlatency(const mpdserver &server, int n)
     server.mpc({"play"});
 
     melodeck::plugin *p = startplugin(server);
-    std::vector<double> viaplugin = latencies(server, n, [&] {
-        if (p->setparam("next", "") != 1) fprintf(stderr, "worker_bench: next refused\n");
-        return benchclock::now(); /* from setparam's return */
-    });
+    mpd_connection *direct = openmpd(server);
+    mpd_connection *watcher = openmpd(server);
+    std::mt19937 rng(7);
+    std::vector<double> viaplugin, viadirect;
+    for (int i = 0; i < n; i++) {
+        viaplugin.push_back(latency(watcher, rng, [&] {
+            if (p->setparam("next", "") != 1) fprintf(stderr, "worker_bench: next refused\n");
+            return benchclock::now(); /* from setparam's return */
+        }));
+        viadirect.push_back(latency(watcher, rng, [&] {
+            auto t0 = benchclock::now();
+            mpd_run_next(direct);
+            return t0;
+        }));
+    }
+    mpd_connection_free(watcher);
+    mpd_connection_free(direct);
     p->deinit();
 
-    mpd_connection *direct = openmpd(server);
-    std::vector<double> viadirect = latencies(server, n, [&] {
-        auto t0 = benchclock::now();
-        mpd_run_next(direct);
-        return t0;
-    });
-    mpd_connection_free(direct);
-
-    printf("\nCommand latency, \"next\" until a second client's idle reports the player (%d commands each)\n\n", n);
+    printf("\nCommand latency, \"next\" until a second client's idle reports the player (%d commands each, by turns)\n\n",
+           n);
     printf("| Way | median ms | p99 ms | max ms |\n|---|---|---|---|\n");
     summary a = summarize(viaplugin), b = summarize(viadirect);
     printf("| `setparam(\"next\")` returned → idle event | %.3f | %.3f | %.3f |\n", a.median, a.p99, a.max);
     printf("| `mpd_run_next` called → idle event | %.3f | %.3f | %.3f |\n", b.median, b.p99, b.max);
+    printf("| plug-in / direct | %.3f | %.3f | |\n", a.median / b.median, a.p99 / b.p99);
 }
 
 /* The game thread's calls while the worker reloads a 10,000-entry queue
@@ -354,7 +357,7 @@ void benchnews(const mpdserver &server, int n)
     p->setparam("verbose", "1");
     mpd_connection *other = openmpd(server);
     mpd_connection *watcher = openmpd(server);
-    std::vector<double> viaplugin, viawatcher;
+    std::vector<double> viaplugin, viawatcher, gap;
     for (int i = 0; i < n; i++) {
         std::this_thread::sleep_for(std::chrono::microseconds((long)((i + 0.5) * 1000000.0 / n)));
         watchplayer(watcher);
@@ -365,16 +368,57 @@ void benchnews(const mpdserver &server, int n)
         viawatcher.push_back(msince(t0));
         auto shown = waitnoted(from, "melodeck");
         viaplugin.push_back(std::chrono::duration<double, std::milli>(shown - t0).count());
+        gap.push_back(viaplugin.back() - viawatcher.back());
     }
+    p->deinit();
+
+    /* The same changes, the plug-in gone, for a client of libmpdclient's
+       own that does what the plug-in's refresh does when idle reports the
+       player: the status and the current song in one command list.  Its
+       answer after the watcher's event is the server's part of the
+       plug-in's figure. */
+    mpd_connection *client = openmpd(server);
+    std::vector<double> viaclient, clientgap;
+    for (int i = 0; i < n; i++) {
+        std::this_thread::sleep_for(std::chrono::microseconds((long)((i + 0.5) * 1000000.0 / n)));
+        watchplayer(watcher);
+        watchplayer(client);
+        auto t0 = benchclock::now();
+        mpd_run_next(other);
+        mpd_recv_idle(watcher, false);
+        double seen = msince(t0);
+        mpd_recv_idle(client, false);
+        mpd_command_list_begin(client, true);
+        mpd_send_status(client);
+        mpd_send_current_song(client);
+        mpd_command_list_end(client);
+        mpd_status *status = mpd_recv_status(client);
+        mpd_response_next(client);
+        mpd_song *song = mpd_recv_song(client);
+        if (!status || !song || !mpd_response_finish(client)) {
+            fprintf(stderr, "worker_bench: no status and song (%s)\n", mpd_connection_get_error_message(client));
+            exit(1);
+        }
+        viaclient.push_back(msince(t0));
+        clientgap.push_back(viaclient.back() - seen);
+        mpd_status_free(status);
+        mpd_song_free(song);
+    }
+    mpd_connection_free(client);
     mpd_connection_free(watcher);
     mpd_connection_free(other);
-    p->deinit();
 
     printf("\nNews: another client's \"next\" until it is seen (%d changes, spread over the idle second)\n\n", n);
     printf("| Who | median ms | p99 ms | max ms |\n|---|---|---|---|\n");
-    summary a = summarize(viaplugin), b = summarize(viawatcher);
+    summary a = summarize(viaplugin), b = summarize(viawatcher), c = summarize(gap);
+    summary d = summarize(viaclient), e = summarize(clientgap);
     printf("| plug-in: the announcement (verbose 1) | %.3f | %.3f | %.3f |\n", a.median, a.p99, a.max);
     printf("| watcher connection in `idle player` | %.3f | %.3f | %.3f |\n", b.median, b.p99, b.max);
+    printf("| the announcement after the watcher, change by change | %.3f | %.3f | %.3f |\n", c.median, c.p99,
+           c.max);
+    printf("| then, the plug-in gone: a client's status and current song in one list, answered | %.3f | %.3f | %.3f |\n",
+           d.median, d.p99, d.max);
+    printf("| that answer after the watcher, change by change | %.3f | %.3f | %.3f |\n", e.median, e.p99, e.max);
 }
 
 /* reconnect 1: the server killed, then started again on its port; from the
@@ -421,22 +465,28 @@ void benchreconnect(int rounds)
 
 int main(int argc, char **argv)
 {
-    int reloads = 20, commands = 300;
+    int reloads = 20, commands = 300, changes = 40;
     double stallseconds = 10;
+    std::string only; /* the parts to run, by name, comma-separated; all when empty */
     for (int i = 1; i + 1 < argc; i += 2) {
         if (strcmp(argv[i], "--reloads") == 0) reloads = atoi(argv[i + 1]);
         if (strcmp(argv[i], "--commands") == 0) commands = atoi(argv[i + 1]);
+        if (strcmp(argv[i], "--changes") == 0) changes = atoi(argv[i + 1]);
         if (strcmp(argv[i], "--stallseconds") == 0) stallseconds = atof(argv[i + 1]);
+        if (strcmp(argv[i], "--only") == 0) only = "," + std::string(argv[i + 1]) + ",";
     }
+    auto runs = [&](const char *part) { return only.empty() || only.find("," + std::string(part) + ",") != std::string::npos; };
     mpdserveroptions o;
     o.queue.clear();
     mpdserver server(o);
-    benchreload(server, QUEUE_LENGTH, reloads);
-    benchreload(server, 300, reloads);
-    benchlatency(server, commands);
-    benchstall(server, stallseconds);
-    benchdeinit(20);
-    benchnews(server, 40);
-    benchreconnect(10);
+    if (runs("reload")) {
+        benchreload(server, QUEUE_LENGTH, reloads);
+        benchreload(server, 300, reloads);
+    }
+    if (runs("latency")) benchlatency(server, commands);
+    if (runs("stall")) benchstall(server, stallseconds);
+    if (runs("deinit")) benchdeinit(20);
+    if (runs("news")) benchnews(server, changes);
+    if (runs("reconnect")) benchreconnect(10);
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "actions.h"
 
 #include "commandqueue.h"
+#include "request.h"
 #include "shell/locks.h"
 #include "shell/readint.h"
 #include "shell/readseek.h"
@@ -18,8 +19,8 @@ static int clamp(int n, int lo, int hi)
 
 bool mpdplay(const char *arg)
 {
-    if (arg[0]) return mpd_run_play_pos(connection.conn, (unsigned)readint(arg));
-    return mpd_run_play(connection.conn);
+    if (arg[0]) return mpdanswered(connection.conn, mpd_send_play_pos(connection.conn, (unsigned)readint(arg)));
+    return mpdanswered(connection.conn, mpd_send_play(connection.conn));
 }
 
 bool mpdpause(const char *arg)
@@ -27,13 +28,13 @@ bool mpdpause(const char *arg)
     /* "pause 1" and "pause 0" say what the player wants, whatever the state
        the last refresh saw; only "pause" alone toggles. */
     int pause;
-    if (arg[0] && readswitch(arg, pause)) return mpd_run_pause(connection.conn, pause != 0);
-    return mpd_run_toggle_pause(connection.conn);
+    if (arg[0] && readswitch(arg, pause)) return mpdanswered(connection.conn, mpd_send_pause(connection.conn, pause != 0));
+    return mpdanswered(connection.conn, mpd_send_toggle_pause(connection.conn));
 }
 
 bool mpdstop(const char *)
 {
-    bool ok = mpd_run_stop(connection.conn);
+    bool ok = mpdanswered(connection.conn, mpd_send_stop(connection.conn));
 
     /* What was queued before the stop is void, except the connection
        requests: they already moved connstate, which must keep matching. */
@@ -58,12 +59,12 @@ bool mpdseekcmd(const char *arg)
 
 bool mpdprevious(const char *)
 {
-    return mpd_run_previous(connection.conn);
+    return mpdanswered(connection.conn, mpd_send_previous(connection.conn));
 }
 
 bool mpdnext(const char *)
 {
-    return mpd_run_next(connection.conn);
+    return mpdanswered(connection.conn, mpd_send_next(connection.conn));
 }
 
 bool mpdvolumeup(const char *)
@@ -94,7 +95,7 @@ bool mpdmutecmd(const char *)
 
 bool mpdcrossfade(const char *arg)
 {
-    return mpd_run_crossfade(connection.conn, (unsigned)clamp(readint(arg), 0, 30));
+    return mpdanswered(connection.conn, mpd_send_crossfade(connection.conn, (unsigned)clamp(readint(arg), 0, 30)));
 }
 
 /* on/off, yes/no, true/false or a number; the host thread refused the rest. */
@@ -107,22 +108,22 @@ static bool readmode(const char *arg)
 
 bool mpdconsume(const char *arg)
 {
-    return mpd_run_consume(connection.conn, readmode(arg));
+    return mpdanswered(connection.conn, mpd_send_consume(connection.conn, readmode(arg)));
 }
 
 bool mpdrandom(const char *arg)
 {
-    return mpd_run_random(connection.conn, readmode(arg));
+    return mpdanswered(connection.conn, mpd_send_random(connection.conn, readmode(arg)));
 }
 
 bool mpdrepeat(const char *arg)
 {
-    return mpd_run_repeat(connection.conn, readmode(arg));
+    return mpdanswered(connection.conn, mpd_send_repeat(connection.conn, readmode(arg)));
 }
 
 bool mpdsingle(const char *arg)
 {
-    return mpd_run_single(connection.conn, readmode(arg));
+    return mpdanswered(connection.conn, mpd_send_single(connection.conn, readmode(arg)));
 }
 
 bool mpdsetvolume(int volume)
@@ -133,7 +134,7 @@ bool mpdsetvolume(int volume)
     droplock(connlock);
     /* Sent without connlock, so that the game thread never waits on the
        server for a volume change. */
-    return mpd_run_set_volume(connection.conn, (unsigned)v);
+    return mpdanswered(connection.conn, mpd_send_set_volume(connection.conn, (unsigned)v));
 }
 
 bool mpdmute()
@@ -156,7 +157,7 @@ bool mpdseek(const seekvalue &seek)
 {
     /* The cached status may be older than a next or play just executed:
        asked now, it names the song that really plays. */
-    mpd_status *status = mpd_run_status(connection.conn);
+    mpd_status *status = mpdrunstatus(connection.conn);
     if (!status) return false;
     bool ok = true;
     if (mpd_status_get_state(status) == MPD_STATE_PLAY && mpd_status_get_song_id(status) >= 0) {
@@ -172,7 +173,7 @@ bool mpdseek(const seekvalue &seek)
             target = mpd_status_get_elapsed_ms(status) / 1000.0 + seek.amount;
             if (target < 0) target = 0;
         }
-        ok = mpd_run_seek_current(connection.conn, (float)target, false);
+        ok = mpdanswered(connection.conn, mpd_send_seek_current(connection.conn, (float)target, false));
     }
     mpd_status_free(status);
     return ok;

@@ -1,6 +1,7 @@
 #include "connect.h"
 
 #include "commandqueue.h"
+#include "idlewait.h"
 #include "music/keptlist.h"
 #include "shell/console.h"
 #include "shell/locks.h"
@@ -164,6 +165,7 @@ void mpddisconnect(bool announce)
     takelock(connlock);
     if (connection.conn) lastmuted = connection.mutedvolume;
     connection.reset();
+    mpdidleforget();
     /* What "queue more" would show came from the server left behind. */
     mpdlistforget();
     takelock(cmdlock);

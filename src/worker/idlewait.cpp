@@ -1,10 +1,14 @@
 #include "idlewait.h"
 
+#include "connect.h"
 #include "shell/locks.h"
 
 #include <errno.h>
+#include <mpd/async.h>
 #include <mpd/client.h>
 #include <poll.h>
+#include <string.h>
+#include <time.h>
 
 namespace melodeck {
 
@@ -15,6 +19,17 @@ static const enum mpd_idle IDLE_EVENTS =
                     /* a library update, which may retag queued songs */
                     MPD_IDLE_DATABASE);
 
+/* Where the server's idle mode stands: processing thread only, reset with
+   every connection. */
+enum idlestate {
+    IDLE_OUT,    /* not in idle mode */
+    IDLE_IN,     /* "idle" sent, nothing answered */
+    IDLE_ENDING, /* "noidle" queued or sent behind it, the answer not read */
+};
+static idlestate state = IDLE_OUT;
+static const char *failure = 0;
+static unsigned heard = 0; /* for mpdidlenews */
+
 /* Both descriptors at once; an interrupted wait counts as a wake-up, the
    loop looks at everything again anyway. */
 static int waitfor(pollfd *fds, int n, unsigned ms)
@@ -24,28 +39,173 @@ static int waitfor(pollfd *fds, int n, unsigned ms)
     return ready;
 }
 
-mpdidleoutcome mpdidlewait(mpd_connection *conn, unsigned ms, unsigned &events)
+static long long nowms()
 {
-    events = 0;
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec * 1000LL + t.tv_nsec / 1000000;
+}
+
+static bool failed(const char *why)
+{
+    failure = why;
+    state = IDLE_OUT;
+    return false;
+}
+
+/* The asynchronous layer's error, when it has one, is the reason. */
+static bool asyncfailed(mpd_async *async)
+{
+    const char *text = mpd_async_get_error_message(async);
+    return failed(text ? text : "unknown");
+}
+
+/* Waits until the socket is ready for events, within the connection's
+   time-out counted from start. */
+static bool ready(mpd_async *async, short events, long long start)
+{
+    for (;;) {
+        long long left = start + MPD_TIMEOUT_MS - nowms();
+        if (left <= 0) return failed("Timeout");
+        pollfd fd = {mpd_async_get_fd(async), events, 0};
+        int n = poll(&fd, 1, (int)left);
+        if (n > 0) return true;
+        if (n == 0) return failed("Timeout");
+        if (errno != EINTR) return failed(strerror(errno));
+    }
+}
+
+/* What the output buffer holds, written out. */
+static bool flush(mpd_async *async)
+{
+    long long start = nowms();
+    while (mpd_async_events(async) & MPD_ASYNC_EVENT_WRITE) {
+        if (!ready(async, POLLOUT, start)) return false;
+        if (!mpd_async_io(async, MPD_ASYNC_EVENT_WRITE)) return asyncfailed(async);
+    }
+    return true;
+}
+
+/* The answer to idle or noidle: "changed: NAME" lines, then "OK".  Any
+   other line is a broken answer. */
+static bool readanswer(mpd_async *async, enum mpd_idle &events)
+{
+    long long start = nowms();
+    events = (enum mpd_idle)0;
+    for (;;) {
+        char *line = mpd_async_recv_line(async);
+        if (line) {
+            if (strcmp(line, "OK") == 0) {
+                state = IDLE_OUT;
+                heard |= events;
+                return true;
+            }
+            if (strncmp(line, "changed: ", 9) != 0) return failed("Failed to parse MPD response");
+            events = (enum mpd_idle)(events | mpd_idle_name_parse(line + 9));
+            continue;
+        }
+        if (mpd_async_get_error(async) != MPD_ERROR_SUCCESS) return asyncfailed(async);
+        if (!ready(async, POLLIN, start)) return false;
+        if (!mpd_async_io(async, MPD_ASYNC_EVENT_READ)) return asyncfailed(async);
+    }
+}
+
+/* "idle" with the names of IDLE_EVENTS, in the order libmpdclient gives
+   them. */
+static bool sendidle(mpd_async *async)
+{
+    char text[128] = "idle";
+    for (unsigned bit = 1; bit <= (unsigned)IDLE_EVENTS; bit <<= 1) {
+        if (!(IDLE_EVENTS & bit)) continue;
+        const char *name = mpd_idle_name((enum mpd_idle)bit);
+        if (!name) continue;
+        strncat(text, " ", sizeof text - strlen(text) - 1);
+        strncat(text, name, sizeof text - strlen(text) - 1);
+    }
+    if (!mpd_async_send_command(async, text, (const char *)0)) return asyncfailed(async);
+    return flush(async);
+}
+
+mpdidleoutcome mpdidlewait(mpd_connection *conn, unsigned ms)
+{
     pollfd fds[2] = {{wakefd, POLLIN, 0}, {-1, POLLIN, 0}};
     if (!conn) return waitfor(fds, 1, ms) == 0 ? IDLE_TIMEOUT : IDLE_WOKEN;
 
-    if (!mpd_send_idle_mask(conn, IDLE_EVENTS)) return IDLE_FAILED;
-    fds[1].fd = mpd_connection_get_fd(conn);
-    int ready = waitfor(fds, 2, ms);
-    if (ready > 0 && fds[1].revents) {
+    failure = 0;
+    mpd_async *async = mpd_connection_get_async(conn);
+    if (state == IDLE_ENDING && !mpdidlesettle(conn)) return IDLE_FAILED;
+    if (state == IDLE_OUT) {
+        if (!sendidle(async)) return IDLE_FAILED;
+        state = IDLE_IN;
+    }
+    fds[1].fd = mpd_async_get_fd(async);
+    int n = waitfor(fds, 2, ms);
+    if (n > 0 && fds[1].revents) {
         /* The answer to idle: its events, or the connection's end. */
-        events = mpd_recv_idle(conn, false);
-        if (events == 0 && mpd_connection_get_error(conn) != MPD_ERROR_SUCCESS) return IDLE_FAILED;
+        enum mpd_idle events;
+        if (!readanswer(async, events)) return IDLE_FAILED;
         return IDLE_NEWS;
     }
-    /* Out of idle mode for what comes next; news that crossed the noidle
-       comes with its answer. */
-    if (!mpd_send_noidle(conn)) return IDLE_FAILED;
-    events = mpd_recv_idle(conn, false);
-    if (events == 0 && mpd_connection_get_error(conn) != MPD_ERROR_SUCCESS) return IDLE_FAILED;
-    if (events != 0) return IDLE_NEWS;
-    return ready == 0 ? IDLE_TIMEOUT : IDLE_WOKEN;
+    return n == 0 ? IDLE_TIMEOUT : IDLE_WOKEN;
+}
+
+mpdidleoutcome mpdidleend(mpd_connection *conn)
+{
+    mpdidleendwith(conn);
+    if (state != IDLE_ENDING) return IDLE_WOKEN;
+    mpd_async *async = mpd_connection_get_async(conn);
+    enum mpd_idle events;
+    if (!flush(async) || !readanswer(async, events)) return IDLE_FAILED;
+    /* News that crossed the noidle comes with its answer. */
+    return events != 0 ? IDLE_NEWS : IDLE_WOKEN;
+}
+
+void mpdidleendwith(mpd_connection *conn)
+{
+    if (state != IDLE_IN) return;
+    failure = 0;
+    /* Should the buffer refuse it, the write that follows fails on the
+       layer's error, as the connection's next call does. */
+    mpd_async_send_command(mpd_connection_get_async(conn), "noidle", (const char *)0);
+    state = IDLE_ENDING;
+}
+
+bool mpdidleanswered(mpd_connection *conn)
+{
+    if (state != IDLE_ENDING) return true;
+    enum mpd_idle events;
+    return readanswer(mpd_connection_get_async(conn), events);
+}
+
+bool mpdidlesettle(mpd_connection *conn)
+{
+    if (state != IDLE_ENDING) return true;
+    mpd_async *async = mpd_connection_get_async(conn);
+    /* A request that went out took the noidle with it; had it read the
+       idle answer, the state would say so. */
+    if (!(mpd_async_events(async) & MPD_ASYNC_EVENT_WRITE))
+        return failed("a request read the answer to noidle as its own");
+    enum mpd_idle events;
+    return flush(async) && readanswer(async, events);
+}
+
+unsigned mpdidlenews()
+{
+    unsigned events = heard;
+    heard = 0;
+    return events;
+}
+
+void mpdidleforget()
+{
+    state = IDLE_OUT;
+    failure = 0;
+    heard = 0;
+}
+
+const char *mpdidlefailure()
+{
+    return failure;
 }
 
 }

@@ -51,6 +51,18 @@ static void queuerefresh()
     droplock(cmdlock);
 }
 
+/* News read with an idle answer, in the wait or ahead of a request's own
+   answer, while the cached queue was at version before or later, for the
+   refresh that follows: the outputs are listed again once they changed;
+   after a library update, which may have retagged queued songs that a
+   refresh took over since, one more refresh looks at them again. */
+static void notenews(unsigned before)
+{
+    unsigned events = mpdidlenews();
+    if (events & MPD_IDLE_OUTPUT) serverextras.outputsstale = true;
+    if (events && mpdrefreshnews((events & MPD_IDLE_DATABASE) != 0, before)) queuerefresh();
+}
+
 static bool readscachedqueue(int code)
 {
     return code == MPDCMD_FIND || code == MPDCMD_SEARCHPLAY || code == MPDCMD_SHOW;
@@ -80,7 +92,10 @@ static bool execute(const mpdcommand &cmd, threadstate &ts)
         return true;
     case MPDCMD_REFRESH:
         if (!connection.conn) return true;
-        return mpdrefresh(announcesong) && mpdrefreshextras();
+        unsigned before = connection.queueversion;
+        if (!mpdrefresh(announcesong)) return false;
+        notenews(before); /* what came ahead of the refresh's own answer */
+        return mpdrefreshextras();
     }
     /* A search or a view of the cached queue must see every edit typed
        before it, whose refresh is queued behind it. */
@@ -115,11 +130,14 @@ static bool commandfailed(int code, mpdretry &retry)
     mpd_connection *conn = connection.conn;
     mpd_error error = conn ? mpd_connection_get_error(conn) : MPD_ERROR_SUCCESS;
     /* A refusal that the command cleared to ask one more thing is its
-       failure, unless the connection has failed since. */
+       failure, unless the connection has failed since; a failure of idle
+       mode leaves the connection object's error clear, and says why
+       itself. */
     fixedstr text;
-    bool held = mpdtakerefusal(text) && error == MPD_ERROR_SUCCESS;
+    bool held = mpdtakerefusal(text) && error == MPD_ERROR_SUCCESS && !mpdidlefailure();
     if (!held) {
         const char *message = error != MPD_ERROR_SUCCESS ? mpd_connection_get_error_message(conn) : 0;
+        if (error == MPD_ERROR_SUCCESS) message = mpdidlefailure();
         fixedstrcopy(text, message ? message : "unknown");
     }
     bool refused =
@@ -127,6 +145,53 @@ static bool commandfailed(int code, mpdretry &retry)
     conmsgsafe(MSG_ERROR, "mpd command error (cmd: %d) (%s)", code, text);
     if (!refused) mpdconnectionlost(retry);
     return refused;
+}
+
+/* The end of idle mode failed: deinit's cut of the connection, or the
+   server went.  The thread's end says nothing, the loss says what a failed
+   refresh says. */
+static void idlefailed(threadstate &ts)
+{
+    if (mpdstopping()) return;
+    commandfailed(MPDCMD_REFRESH, ts.retry);
+    ts.announcesong = false;
+}
+
+/* The code of the command the thread takes next, -1 for none.  Only this
+   thread takes or discards commands, so it is still the next when taken. */
+static int nextcommand()
+{
+    takelock(cmdlock);
+    int code = mpdcommands.empty() ? -1 : mpdcommands[0]->code;
+    droplock(cmdlock);
+    return code;
+}
+
+/* Commands whose every request that may come first reads the idle answer
+   ahead of its own (mpdidleanswered): they end idle mode with that
+   request, in one write and one round trip.  Those that read the cached
+   queue begin with the status that tells whether it is up to date.  Any
+   other command ends idle mode first and waits for the answer. */
+static bool endsidlewithrequest(int code)
+{
+    return code == MPDCMD_REFRESH || (code >= MPDCMD_PLAY && code <= MPDCMD_SINGLE) ||
+           (code >= MPDCMD_ADD && code <= MPDCMD_SAVE) || readscachedqueue(code);
+}
+
+/* The server still in idle mode, how the next command takes it out; a
+   connect or disconnect closes the connection as it is, nothing at all
+   leaves it. */
+static mpdidleoutcome leaveidle(int code)
+{
+    mpd_connection *conn = connection.conn;
+    if (code < 0 || code == MPDCMD_CONNECT || code == MPDCMD_DISCONNECT) return IDLE_WOKEN;
+    if (endsidlewithrequest(code)) {
+        mpdidleendwith(conn);
+        return IDLE_WOKEN;
+    }
+    mpdidleoutcome outcome = mpdidleend(conn);
+    if (outcome == IDLE_NEWS) queuerefresh();
+    return outcome;
 }
 
 /* Nothing pending: wait, in idle mode while connected, for the server's
@@ -154,21 +219,13 @@ static void idlewait(threadstate &ts)
         }
         return;
     }
-    unsigned events;
-    mpdidleoutcome outcome = mpdidlewait(connection.conn, ms, events);
+    unsigned before = connection.queueversion;
+    mpdidleoutcome outcome = mpdidlewait(connection.conn, ms);
     if (!connection.conn) return;
-    /* Read by the refresh that follows. */
-    if (events & MPD_IDLE_OUTPUT) serverextras.outputsstale = true;
-    if (outcome != IDLE_FAILED) mpdrefreshnews((events & MPD_IDLE_DATABASE) != 0);
-    if (outcome == IDLE_FAILED) {
-        /* deinit's cut of the connection, or the server went: the thread's
-           end says nothing, the loss says what a failed refresh says. */
-        if (mpdstopping()) return;
-        commandfailed(MPDCMD_REFRESH, ts.retry);
-        ts.announcesong = false;
-        return;
-    }
     if (outcome == IDLE_NEWS || (outcome == IDLE_TIMEOUT && ms == PROCESS_WAIT_MS)) queuerefresh();
+    if (outcome == IDLE_WOKEN || outcome == IDLE_TIMEOUT) outcome = leaveidle(nextcommand());
+    notenews(before);
+    if (outcome == IDLE_FAILED) idlefailed(ts);
 }
 
 /* libmpdclient writes to its socket without MSG_NOSIGNAL: a second write
@@ -209,7 +266,13 @@ int mpdprocess(void *)
         }
 
         bool asked = announcesong;
+        unsigned before = connection.queueversion;
         bool ok = execute(*cmd, ts);
+        /* One that sent nothing (a search of the cached queue, a volume
+           already set) still ends idle mode; its answer carries no news the
+           refresh behind the command would not read. */
+        if (ok && connection.conn && !mpdidlesettle(connection.conn)) ok = false;
+        notenews(before);
         if (!ok) {
             /* A failed connect has said why and reset the state; a failure
                during deinit comes from its cut of the connection, nothing

@@ -1,6 +1,7 @@
 #include "refresh.h"
 
 #include "present/currentplaying.h"
+#include "idlewait.h"
 #include "queuechanges.h"
 #include "shell/locks.h"
 #include "shell/state.h"
@@ -13,24 +14,25 @@ namespace melodeck {
    list: the processing thread's alone, replaced with the queue. */
 static vector<unsigned> cachedids;
 
-/* The cached queue's version when the server's news was last read (the
-   wait in idle mode ended), and whether a library update has come since
-   which the cached entries may not show yet, and from which version on.
-   Processing thread only. */
+/* A version the cached queue had (or passed) when the server's news was
+   last read, and whether a library update has come since which the cached
+   entries may not show yet, and from which version on.  Processing thread
+   only. */
 static unsigned newsversion;
 static bool retag;
 static unsigned retagsince;
 
-void mpdrefreshnews(bool libraryupdated)
+bool mpdrefreshnews(bool libraryupdated, unsigned heardat)
 {
-    /* News read now happened after the wait before ended: a library update
-       among it retagged entries at versions past what the cache held then
-       (a refresh between may have taken them over already). */
+    /* News read now happened after the news before: a library update among
+       it retagged entries at versions past what the cache held then (a
+       refresh between may have taken them over already). */
     if (libraryupdated) {
         retagsince = retag && retagsince < newsversion ? retagsince : newsversion;
         retag = true;
     }
-    newsversion = connection.queueversion;
+    newsversion = heardat;
+    return libraryupdated;
 }
 
 /* Whether song ids can have come round since version since: mpd hands
@@ -55,17 +57,34 @@ static mpdreloadresult reloadwhole(mpd_connection *conn, unsigned length, vector
     return mpdqueuereloadwhole(conn, length, loaded);
 }
 
+/* The status and the current song in one command list, one round trip:
+   news of a change waits for no second answer.  The song is null when
+   the server has none. */
+static mpd_status *askstatusandsong(mpd_connection *conn, mpd_song *&cursong)
+{
+    cursong = 0;
+    if (!mpd_command_list_begin(conn, true) || !mpd_send_status(conn) || !mpd_send_current_song(conn) ||
+        !mpd_command_list_end(conn) || !mpdidleanswered(conn))
+        return 0;
+    mpd_status *status = mpd_recv_status(conn);
+    if (!status) return 0;
+    if (mpd_response_next(conn)) {
+        cursong = mpd_recv_song(conn);
+        if (mpd_response_finish(conn)) return status;
+    }
+    if (cursong) mpd_song_free(cursong);
+    cursong = 0;
+    mpd_status_free(status);
+    return 0;
+}
+
 bool mpdrefresh(bool &announcesong)
 {
     mpd_connection *conn = connection.conn;
 
-    mpd_status *status = mpd_run_status(conn);
+    mpd_song *cursong;
+    mpd_status *status = askstatusandsong(conn, cursong);
     if (!status) return false;
-    mpd_song *cursong = mpd_run_current_song(conn);
-    if (!cursong && mpd_connection_get_error(conn) != MPD_ERROR_SUCCESS) {
-        mpd_status_free(status);
-        return false;
-    }
 
     int songid = mpd_status_get_song_id(status);
     unsigned version = mpd_status_get_queue_version(status);

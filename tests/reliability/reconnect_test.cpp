@@ -331,27 +331,43 @@ TEST(reconnect, apendingdisconnectisfinalwhentheconnectionbreaksfirst)
     }
 }
 
-/* The same against a real server stopped with SIGSTOP while connected:
-   the "disconnect" given then waits behind leaving idle mode, which fails
-   at the connect's 5 s time-out; once the server runs again, nothing
-   connects to it. */
+/* The same against a real server stopped with SIGSTOP while connected.
+   A "disconnect" alone closes the connection as it waits in idle mode, no
+   request made; one queued behind a "next" waits for the next, which fails
+   at the connect's 5 s time-out.  Once the server runs again, nothing
+   connects to it either way. */
 TEST(reconnect, adisconnecttypedwhiletheserverisstoppedisfinal)
 {
-    mpdserver server;
-    testhost host;
-    connectwithretries(host, server);
-    size_t from = host.linecount();
-    server.suspend();
-    EXPECT_EQ(host.setparam("disconnect"), 1);
-    ASSERT_TRUE(host.waitline(LOST, from)) << host.transcript();
-    server.resume();
-    EXPECT_EQ(watch(host), std::vector<std::string>{}) << host.transcript();
-    std::vector<std::string> texts = host.texts(from);
-    ASSERT_EQ(texts.size(), 2u) << host.transcript();
-    EXPECT_EQ(texts[0], "melodeck: mpd command error (cmd: 17) (Timeout)");
-    EXPECT_EQ(host.getparam("connect"), "0");
-    EXPECT_EQ(host.getparam("disconnect"), "1");
-    EXPECT_EQ(established(server.port()), 0);
+    struct stopped {
+        const char *what;
+        std::vector<std::string> texts;
+    } cases[] = {
+        {"the disconnect alone", {LOST}},
+        {"behind a next", {"melodeck: mpd command error (cmd: 7) (Timeout)", LOST}},
+    };
+    for (const stopped &c : cases) {
+        SCOPED_TRACE(c.what);
+        mpdserver server;
+        testhost host;
+        connectwithretries(host, server);
+        size_t from = host.linecount();
+        server.suspend();
+        if (c.texts.size() == 2) {
+            /* both queued before the next's failure is handled */
+            connlockhold hold(host);
+            EXPECT_EQ(host.setparam("next"), 1);
+            EXPECT_EQ(host.setparam("disconnect"), 1);
+        } else {
+            EXPECT_EQ(host.setparam("disconnect"), 1);
+        }
+        ASSERT_TRUE(host.waitline(LOST, from)) << host.transcript();
+        server.resume();
+        EXPECT_EQ(watch(host), std::vector<std::string>{}) << host.transcript();
+        EXPECT_EQ(host.texts(from), c.texts) << host.transcript();
+        EXPECT_EQ(host.getparam("connect"), "0");
+        EXPECT_EQ(host.getparam("disconnect"), "1");
+        EXPECT_EQ(established(server.port()), 0);
+    }
 }
 
 /* The volume that "mute" stored for unmuting outlives a lost connection:

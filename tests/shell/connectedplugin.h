@@ -61,8 +61,8 @@ protected:
     {
         std::vector<std::string> lines;
         for (int i = 0; i < n; i++) {
-            lines.push_back("status");
-            lines.push_back("currentsong");
+            std::vector<std::string> one = testsupport::scriptedpeer::refreshlines();
+            lines.insert(lines.end(), one.begin(), one.end());
         }
         return lines;
     }

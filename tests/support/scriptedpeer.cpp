@@ -2,6 +2,7 @@
 
 #include "deadline.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
 #include <netinet/in.h>
@@ -192,6 +193,19 @@ void scriptedpeer::record(const std::string &line)
     changed.notify_all();
 }
 
+/* pending: what came after the last whole line. */
+void scriptedpeer::recordarrival(std::string &pending, const char *data, size_t n)
+{
+    pending.append(data, n);
+    std::lock_guard<std::mutex> hold(lock);
+    size_t end;
+    while ((end = pending.find('\n')) != std::string::npos) {
+        seen.arrived.push_back(pending.substr(0, end));
+        pending.erase(0, end + 1);
+    }
+    changed.notify_all();
+}
+
 bool scriptedpeer::findrule(const std::string &line, rule &found)
 {
     std::lock_guard<std::mutex> hold(lock);
@@ -281,7 +295,7 @@ bool scriptedpeer::respond(const std::string &line, std::string &reply, bool &dr
    what the client sends meanwhile is recorded and not answered. */
 void scriptedpeer::trickleto(int fd, const std::string &piece, int everyms)
 {
-    std::string buffer;
+    std::string buffer, arriving;
     char chunk[4096];
     for (;;) {
         sendall(fd, piece);
@@ -291,6 +305,7 @@ void scriptedpeer::trickleto(int fd, const std::string &piece, int everyms)
         if (fds[0].revents) {
             ssize_t n = recv(fd, chunk, sizeof chunk, 0);
             if (n <= 0) return;
+            recordarrival(arriving, chunk, n);
             buffer.append(chunk, n);
             size_t end;
             while ((end = buffer.find('\n')) != std::string::npos) {
@@ -335,7 +350,7 @@ void scriptedpeer::serveconnection(int fd)
 {
     if (!greetingheld(fd)) return;
     if (!greeting.empty()) sendall(fd, greeting);
-    std::string buffer;
+    std::string buffer, arriving;
     bool inlist = false, listok = false;
     idling = false;
     std::vector<std::string> listed;
@@ -343,6 +358,7 @@ void scriptedpeer::serveconnection(int fd)
     while (waitreadable(fd)) {
         ssize_t n = recv(fd, chunk, sizeof chunk, 0);
         if (n <= 0) return;
+        recordarrival(arriving, chunk, n);
         buffer.append(chunk, n);
         size_t end;
         while ((end = buffer.find('\n')) != std::string::npos) {
@@ -396,6 +412,41 @@ void scriptedpeer::serveconnection(int fd)
             if (!out.empty()) sendall(fd, out);
         }
     }
+}
+
+
+std::vector<std::string> scriptedpeer::refreshlines()
+{
+    return {"command_list_ok_begin", "status", "currentsong", "command_list_end"};
+}
+
+std::vector<std::string> scriptedpeer::withoutrefreshes(const std::vector<std::string> &lines)
+{
+    const std::vector<std::string> run = refreshlines();
+    /* A slice may begin within a refresh (its end) or end within one (its
+       start). */
+    size_t begin = 0, end = lines.size();
+    for (size_t k = run.size() - 1; k > 0; k--) {
+        if (k <= lines.size() && std::equal(run.end() - k, run.end(), lines.begin())) {
+            begin = k;
+            break;
+        }
+    }
+    for (size_t k = run.size() - 1; k > 0; k--) {
+        if (begin + k <= end && std::equal(run.begin(), run.begin() + k, lines.end() - k)) {
+            end -= k;
+            break;
+        }
+    }
+    std::vector<std::string> out;
+    for (size_t i = begin; i < end;) {
+        if (i + run.size() <= end && std::equal(run.begin(), run.end(), lines.begin() + i)) {
+            i += run.size();
+            continue;
+        }
+        out.push_back(lines[i++]);
+    }
+    return out;
 }
 
 }

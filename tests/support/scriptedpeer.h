@@ -39,6 +39,9 @@ namespace testsupport {
 /* What the peer has seen so far. */
 struct peerlog {
     std::vector<std::string> lines; /* without the newline */
+    /* The same lines as they came off the socket, before the peer answered
+       any of those ahead of them: what a client sent without waiting. */
+    std::vector<std::string> arrived;
     int accepted = 0;               /* connections accepted */
     int closed = 0;                 /* connections ended, by either side */
 };
@@ -88,6 +91,13 @@ public:
        defaults and so override them. */
     static std::string statusreply(const std::string &fields = "");
 
+    /* The lines of one refresh's request: the status and the current song
+       in one command list. */
+    static std::vector<std::string> refreshlines();
+    /* lines without every run of refreshlines(), and without the part of
+       one that the lines begin or end within. */
+    static std::vector<std::string> withoutrefreshes(const std::vector<std::string> &lines);
+
     peerlog log() const;
     std::vector<std::string> received() const { return log().lines; }
     /* Waits until done(log) holds; false after DEADLINE_MS (deadline.h). */
@@ -121,6 +131,7 @@ private:
     bool greetingheld(int fd);
     bool waitreadable(int fd);
     void record(const std::string &line);
+    void recordarrival(std::string &pending, const char *data, size_t n);
 
     std::string greeting;
     bool idling = false; /* the connection served waits in idle */

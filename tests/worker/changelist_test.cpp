@@ -34,8 +34,10 @@ std::string song(int pos, int id, const std::string &title)
    the tag set that a full reload narrows first (in a command list). */
 std::vector<std::string> requestssince(const scriptedpeer &peer, size_t from)
 {
-    std::vector<std::string> all = peer.received(), out;
-    for (size_t i = from; i < all.size(); i++)
+    std::vector<std::string> received = peer.received(), out;
+    received.erase(received.begin(), received.begin() + std::min(from, received.size()));
+    std::vector<std::string> all = scriptedpeer::withoutrefreshes(received);
+    for (size_t i = 0; i < all.size(); i++)
         if (all[i] != "status" && all[i] != "currentsong" && all[i].rfind("idle", 0) != 0 && all[i] != "noidle" &&
             all[i].rfind("command_list", 0) != 0 && all[i].rfind("tagtypes", 0) != 0)
             out.push_back(all[i]);

@@ -64,7 +64,7 @@ TEST(protocol, actionssendtheirexactlines)
         ASSERT_TRUE(peer.waitreceived(c.lines[0], from));
         ASSERT_TRUE(peer.waitfor([&](const peerlog &l) {
             auto at = std::find(l.lines.begin() + from, l.lines.end(), c.lines[0]);
-            return std::find(at, l.lines.end(), "status") != l.lines.end();
+            return std::find(at, l.lines.end(), scriptedpeer::refreshlines().back()) != l.lines.end();
         }));
         EXPECT_EQ(host.setparam("random", "1"), 1); /* the marker */
         EXPECT_TRUE(peer.waitreceived("random \"1\"", from));
@@ -262,7 +262,7 @@ TEST(faults, longqueueloadsinranges)
 std::vector<std::string> reloadlines(const scriptedpeer &peer)
 {
     std::vector<std::string> out;
-    for (const std::string &l : peer.received())
+    for (const std::string &l : scriptedpeer::withoutrefreshes(peer.received()))
         if (l.rfind("command_list", 0) == 0 || l.rfind("tagtypes", 0) == 0 || l.rfind("playlistinfo", 0) == 0 ||
             l == "ping")
             out.push_back(l);

@@ -1,5 +1,7 @@
 #include "peerreplies.h"
 
+#include <algorithm>
+
 using namespace testsupport;
 
 std::string songs(int first, int count, int seconds)
@@ -39,8 +41,10 @@ bool connectpeer(testhost &host, const scriptedpeer &peer, int length)
 
 std::vector<std::string> commandssince(const scriptedpeer &peer, size_t from)
 {
-    std::vector<std::string> all = peer.received(), out;
-    for (size_t i = from; i < all.size(); i++)
+    std::vector<std::string> received = peer.received(), out;
+    received.erase(received.begin(), received.begin() + std::min(from, received.size()));
+    std::vector<std::string> all = scriptedpeer::withoutrefreshes(received);
+    for (size_t i = 0; i < all.size(); i++)
         if (all[i] != "status" && all[i] != "currentsong" && all[i].rfind("playlistinfo", 0) != 0 &&
             all[i].rfind("idle", 0) != 0 && all[i] != "noidle")
             out.push_back(all[i]);

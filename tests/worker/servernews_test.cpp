@@ -47,15 +47,19 @@ TEST(outputnews, readonceconnectedandagainafternewsofthem)
     EXPECT_EQ(host.getparam("output", "0"), "1");
 
     const std::string idle = "idle database playlist player mixer output options update";
+    std::vector<std::string> refresh = scriptedpeer::refreshlines();
+    std::vector<std::string> before = refresh, after{idle};
+    before.push_back("outputs");
+    after.insert(after.end(), refresh.begin(), refresh.end());
+    after.push_back("outputs");
+    after.push_back(idle);
     std::vector<std::string> seen = peer.received();
     size_t first = std::find(seen.begin(), seen.end(), idle) - seen.begin();
-    ASSERT_GE(first, 3u);
-    EXPECT_EQ(std::vector<std::string>(seen.begin() + first - 3, seen.begin() + first),
-              (std::vector<std::string>{"status", "currentsong", "outputs"}));
-    ASSERT_TRUE(peer.waitfor([&](const peerlog &log) { return log.lines.size() >= first + 5; }));
+    ASSERT_GE(first, before.size());
+    EXPECT_EQ(std::vector<std::string>(seen.begin() + first - before.size(), seen.begin() + first), before);
+    ASSERT_TRUE(peer.waitfor([&](const peerlog &log) { return log.lines.size() >= first + after.size(); }));
     seen = peer.received();
-    EXPECT_EQ(std::vector<std::string>(seen.begin() + first, seen.begin() + first + 5),
-              (std::vector<std::string>{idle, "status", "currentsong", "outputs", idle}));
+    EXPECT_EQ(std::vector<std::string>(seen.begin() + first, seen.begin() + first + after.size()), after);
     /* Shown in the game's character set. */
     size_t from = host.linecount();
     EXPECT_EQ(host.setparam("outputs"), 1);

@@ -3,6 +3,8 @@
 #include "keptlist.h"
 #include "shell/console.h"
 #include "shell/state.h"
+#include "worker/idlewait.h"
+#include "worker/request.h"
 
 #include <mpd/client.h>
 #include <string.h>
@@ -12,7 +14,7 @@ namespace melodeck {
 bool mpdplaylists(const char *)
 {
     mpd_connection *conn = connection.conn;
-    if (!mpd_send_list_playlists(conn)) return false;
+    if (!mpd_send_list_playlists(conn) || !mpdidleanswered(conn)) return false;
     /* The names alone: the dates beside them cost a time conversion
        each, and nothing shows them. */
     mpdlistbegin(MPDLIST_PAGE);
@@ -39,7 +41,7 @@ bool mpdplaylistload(const char *arg)
     mpdutf8arg name(arg);
     unsigned before, after;
     if (!mpdserverqueuelength(conn, before)) return false;
-    if (!mpd_run_load(conn, name.text)) return mpdaddrefused(conn, before);
+    if (!mpdanswered(conn, mpd_send_load(conn, name.text))) return mpdaddrefused(conn, before);
     if (!mpdserverqueuelength(conn, after)) return false;
     mpdreportadded(before, after);
     return true;
@@ -56,7 +58,7 @@ bool mpdplaylistrm(const char *arg)
 bool mpdplaylistsave(const char *arg)
 {
     mpdutf8arg name(arg);
-    if (!mpd_run_save(connection.conn, name.text)) return false;
+    if (!mpdanswered(connection.conn, mpd_send_save(connection.conn, name.text))) return false;
     conmsgsafe(MSG_INFO, "saved %s", arg);
     return true;
 }

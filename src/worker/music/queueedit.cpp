@@ -7,6 +7,7 @@
 #include "shell/state.h"
 #include "worker/heldrefusal.h"
 #include "worker/recvlisting.h"
+#include "worker/request.h"
 
 #include <limits.h>
 #include <mpd/client.h>
@@ -51,7 +52,7 @@ mpd_pair *mpdrecvlistpair(mpd_connection *conn, const char *name, unsigned &pair
 
 bool mpdserverqueuelength(mpd_connection *conn, unsigned &length)
 {
-    mpd_status *status = mpd_run_status(conn);
+    mpd_status *status = mpdrunstatus(conn);
     if (!status) return false;
     length = mpd_status_get_queue_length(status);
     mpd_status_free(status);
@@ -82,7 +83,7 @@ static bool searchadd(mpd_connection *conn, const char *text, bool aftercurrent)
         mpd_search_cancel(conn);
         return false;
     }
-    return mpd_search_commit(conn) && mpd_response_finish(conn);
+    return mpdanswered(conn, mpd_search_commit(conn));
 }
 
 bool mpdunknownpath(mpd_connection *conn)
@@ -97,8 +98,8 @@ bool mpdaddtext(mpd_connection *conn, const char *arg, bool aftercurrent)
     /* A URL, a song or a folder of the library is added as it is; the
        server tells whether it knows the path, and only a text it does not
        know is searched for. */
-    bool added = aftercurrent ? mpd_run_add_whence(conn, text.text, 0, MPD_POSITION_AFTER_CURRENT)
-                              : mpd_run_add(conn, text.text);
+    bool added = mpdanswered(conn, aftercurrent ? mpd_send_add_whence(conn, text.text, 0, MPD_POSITION_AFTER_CURRENT)
+                                                : mpd_send_add(conn, text.text));
     if (added) return true;
     return !strstr(arg, "://") && mpdunknownpath(conn) && searchadd(conn, text.text, aftercurrent);
 }
@@ -133,12 +134,13 @@ static unsigned position(const char *text)
 bool mpdqueuedel(const char *arg)
 {
     const char *dash = strchr(arg, '-');
-    if (!dash) return mpd_run_delete(connection.conn, position(arg));
+    if (!dash) return mpdanswered(connection.conn, mpd_send_delete(connection.conn, position(arg)));
     /* Both ends included.  An end saturated at the int range stands for
        "to the end of the queue" (libmpdclient's open end), since the
        server takes no number that large. */
     unsigned last = position(dash + 1);
-    return mpd_run_delete_range(connection.conn, position(arg), last == (unsigned)INT_MAX ? UINT_MAX : last + 1);
+    return mpdanswered(connection.conn, mpd_send_delete_range(connection.conn, position(arg),
+                                                                last == (unsigned)INT_MAX ? UINT_MAX : last + 1));
 }
 
 bool mpdqueuemove(const char *arg)
@@ -149,12 +151,12 @@ bool mpdqueuemove(const char *arg)
 
 bool mpdqueueclearall(const char *)
 {
-    return mpd_run_clear(connection.conn);
+    return mpdanswered(connection.conn, mpd_send_clear(connection.conn));
 }
 
 bool mpdqueueshuffle(const char *)
 {
-    return mpd_run_shuffle(connection.conn);
+    return mpdanswered(connection.conn, mpd_send_shuffle(connection.conn));
 }
 
 }

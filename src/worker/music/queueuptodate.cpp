@@ -2,6 +2,7 @@
 
 #include "shell/state.h"
 #include "worker/refresh.h"
+#include "worker/request.h"
 
 #include <mpd/client.h>
 
@@ -9,7 +10,7 @@ namespace melodeck {
 
 bool mpdqueueuptodate(bool &announcesong)
 {
-    mpd_status *status = mpd_run_status(connection.conn);
+    mpd_status *status = mpdrunstatus(connection.conn);
     if (!status) return false;
     /* The processing thread writes what it compares alone, so it reads it
        unlocked; and when nothing differs it takes no lock at all, so that a
