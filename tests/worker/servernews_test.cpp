@@ -46,7 +46,7 @@ TEST(outputnews, readonceconnectedandagainafternewsofthem)
     EXPECT_EQ(host.getparam("outputs"), "2");
     EXPECT_EQ(host.getparam("output", "0"), "1");
 
-    const std::string idle = "idle playlist player mixer output options update";
+    const std::string idle = "idle database playlist player mixer output options update";
     /* The outputs asked for ahead of the refresh's own requests. */
     std::vector<std::string> refresh = scriptedpeer::refreshlines();
     std::vector<std::string> before{"outputs"}, after{idle, "outputs"};
