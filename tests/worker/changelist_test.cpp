@@ -37,7 +37,8 @@ std::vector<std::string> requestssince(const scriptedpeer &peer, size_t from)
     received.erase(received.begin(), received.begin() + std::min(from, received.size()));
     std::vector<std::string> all = scriptedpeer::withoutrefreshes(received);
     for (size_t i = 0; i < all.size(); i++)
-        if (all[i] != "status" && all[i] != "currentsong" && all[i].rfind("idle", 0) != 0 && all[i] != "noidle")
+        if (all[i] != "status" && all[i] != "currentsong" && all[i].rfind("idle", 0) != 0 && all[i] != "noidle" &&
+            all[i] != "outputs")
             out.push_back(all[i]);
     return out;
 }
