@@ -217,8 +217,8 @@ TEST_F(queueeditreadonly, addwithoutthepermission)
 
 /* Untagged songs and streams told apart by their file or URL: "qfmt" is
    the format of every entry shown without one of its own, on the game
-   thread ("queue get") and the processing thread ("queue find") alike,
-   and it outlives a disconnect. */
+   thread ("queue get") and the processing thread ("queue find",
+   "searchplay", "show") alike, and it outlives a disconnect. */
 TEST_F(queueedit, qfmtandthefileofanuntaggedsongandastream)
 {
     ASSERT_EQ(run("add http://127.0.0.1:1/stream"), std::vector<printed>{info("added 1 song")});
@@ -240,6 +240,11 @@ TEST_F(queueedit, qfmtandthefileofanuntaggedsongandastream)
         EXPECT_EQ(answer("queue", e.request), e.text) << e.request;
     }
     EXPECT_EQ(run("find foo"), std::vector<printed>{info("0: Foo - Bar (01-first.flac)")});
+    /* the processing thread's other entry lines, playing */
+    EXPECT_EQ(run("searchplay 04-fourth"), std::vector<printed>{info("no songs found for 04-fourth")});
+    EXPECT_EQ(run("searchplay bar"), std::vector<printed>{info("playing 0: Foo - Bar (01-first.flac)")});
+    EXPECT_EQ(run("show 1"), (std::vector<printed>{info("0> Foo - Bar (01-first.flac)"),
+                                                   info("1: Bj\xF6rk - J\xF3ga (02-second.flac)")}));
 
     disconnect();
     connect();
