@@ -30,10 +30,8 @@ std::string song(int pos, int id, const std::string &title)
            std::to_string(pos) + "\nId: " + std::to_string(id) + "\n";
 }
 
-/* Every line received from index from on but the polling, idle mode, the
-   outputs' list that a connection's first refresh asks for ahead of its
-   own requests, and the tag set that a full reload narrows first (in a
-   command list). */
+/* Every line received from index from on but the polling, idle mode and
+   the tag set that a full reload narrows first (in a command list). */
 std::vector<std::string> requestssince(const scriptedpeer &peer, size_t from)
 {
     std::vector<std::string> received = peer.received(), out;
@@ -41,7 +39,7 @@ std::vector<std::string> requestssince(const scriptedpeer &peer, size_t from)
     std::vector<std::string> all = scriptedpeer::withoutrefreshes(received);
     for (size_t i = 0; i < all.size(); i++)
         if (all[i] != "status" && all[i] != "currentsong" && all[i].rfind("idle", 0) != 0 && all[i] != "noidle" &&
-            all[i].rfind("command_list", 0) != 0 && all[i].rfind("tagtypes", 0) != 0 && all[i] != "outputs")
+            all[i] != "outputs" && all[i].rfind("command_list", 0) != 0 && all[i].rfind("tagtypes", 0) != 0)
             out.push_back(all[i]);
     return out;
 }
