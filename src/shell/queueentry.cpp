@@ -59,6 +59,17 @@ mpdentry *mpdentryfromsong(const mpd_song *song)
     return mpdentrypack(mpd_song_get_id(song), mpd_song_get_duration(song), tags, mpd_song_get_uri(song));
 }
 
+bool mpdentryisstream(const mpdentry &entry)
+{
+    const char *uri = mpdentryfile(entry);
+    if (!uri) return true;
+    const char *p = uri;
+    while ((*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z') || (*p >= '0' && *p <= '9') || *p == '+' ||
+           *p == '-' || *p == '.')
+        p++;
+    return p > uri && strncmp(p, "://", 3) == 0;
+}
+
 void mpdentryfree(mpdentry *entry)
 {
     delete[](char *) entry;

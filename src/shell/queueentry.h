@@ -59,6 +59,12 @@ inline const char *mpdentryfile(const mpdentry &entry)
     return entry.fileat ? entry.text + entry.fileat : 0;
 }
 
+/* Whether the entry is a stream, as the server tells them: a scheme in
+   front of its URL ("http://"); a file of the library has none.  The only
+   kind of song whose tags another client can set or clear.  An entry of
+   no known file counts as one. */
+bool mpdentryisstream(const mpdentry &entry);
+
 /* Frees every entry of entries, last first; the array keeps its room. */
 void mpdfreeentries(vector<mpdentry *> &entries);
 

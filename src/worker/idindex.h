@@ -5,9 +5,13 @@
 
 namespace melodeck {
 
-/* mpd numbers its songs from 0 up and hands out the lowest free id, so the
-   ids of a queue are dense: a table indexed by the id itself, of position
-   + 1 (0 for none).  Ids spread wider than that (only a broken server's)
+/* mpd hands out song ids in a cycle, the next one free after the last
+   given, round from 0 again at four times its longest queue (so an id can
+   come back on a new song: the refresh loads the whole queue when that
+   can have happened).  The ids of a queue near that limit, the long one
+   whose index costs, thus lie below a few times its length: a table
+   indexed by the id itself, of position + 1 (0 for none).  Ids spread
+   wider than that (a short queue under a long limit, another server's)
    go into an open-addressing table of id and position + 1, at most half
    full. */
 struct mpdidindex {

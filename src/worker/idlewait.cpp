@@ -15,7 +15,9 @@ namespace melodeck {
 static const enum mpd_idle IDLE_EVENTS =
     (enum mpd_idle)(MPD_IDLE_PLAYER | MPD_IDLE_MIXER | MPD_IDLE_OPTIONS | MPD_IDLE_QUEUE |
                     /* the outputs' switches and the rescan's start and end */
-                    MPD_IDLE_OUTPUT | MPD_IDLE_UPDATE);
+                    MPD_IDLE_OUTPUT | MPD_IDLE_UPDATE |
+                    /* a library update, which may retag queued songs */
+                    MPD_IDLE_DATABASE);
 
 /* Where the server's idle mode stands: processing thread only, reset with
    every connection. */

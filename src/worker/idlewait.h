@@ -15,7 +15,8 @@ enum mpdidleoutcome {
 };
 
 /* Wait for a wake-up or the end of ms; with conn, also for the server's
-   news (player, mixer, options, queue, outputs and rescans).  News leaves idle mode behind;
+   news (player, mixer, options, queue, outputs, rescans and the library
+   they change).  News leaves idle mode behind;
    after a wake-up or the end of ms the server is still in it, for the
    next request to end (mpdidleendwith) or for mpdidleend.  The wake-up's
    count is left as it is: the caller clears it before its last look at

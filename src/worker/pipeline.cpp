@@ -80,7 +80,7 @@ bool mpdpipelinenext(mpdpipeline &p)
 bool mpdpipelineskip(mpdpipeline &p, unsigned read)
 {
     for (; read < p.sent; read += p.step)
-        if (!sendping(p) || (!mpd_response_finish(p.conn) && !mpdlistinggone(p.conn))) return false;
+        if (!sendping(p) || (!mpd_response_finish(p.conn) && !mpdlistingrefused(p.conn))) return false;
     return true;
 }
 

@@ -45,8 +45,9 @@ bool mpdpipelinenext(mpdpipeline &p);
 
 /* After an answer that ended the run early, at position read: the answers
    still owed to the ranges asked for behind it are read and let go (songs,
-   OK, or a refusal of a range that the queue no longer reaches, whose
-   error is cleared).  false when one of them failed otherwise. */
+   OK, or a refusal, of a range that the queue no longer reaches or of a
+   server that refuses ranges, whose error is cleared).  false when one of
+   them failed otherwise. */
 bool mpdpipelineskip(mpdpipeline &p, unsigned read);
 
 /* The stand-ins' answers, once every range's is read: false when the

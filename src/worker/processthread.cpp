@@ -52,11 +52,15 @@ static void queuerefresh()
 }
 
 /* News read with an idle answer, in the wait or ahead of a request's own
-   answer, for the refresh that follows: the outputs are listed again once
-   they changed. */
-static void notenews()
+   answer, while the cached queue was at version before or later, for the
+   refresh that follows: the outputs are listed again once they changed;
+   after a library update, which may have retagged queued songs that a
+   refresh took over since, one more refresh looks at them again. */
+static void notenews(unsigned before)
 {
-    if (mpdidlenews() & MPD_IDLE_OUTPUT) serverextras.outputsstale = true;
+    unsigned events = mpdidlenews();
+    if (events & MPD_IDLE_OUTPUT) serverextras.outputsstale = true;
+    if (events && mpdrefreshnews((events & MPD_IDLE_DATABASE) != 0, before)) queuerefresh();
 }
 
 static bool readscachedqueue(int code)
@@ -88,8 +92,9 @@ static bool execute(const mpdcommand &cmd, threadstate &ts)
         return true;
     case MPDCMD_REFRESH:
         if (!connection.conn) return true;
+        unsigned before = connection.queueversion;
         if (!mpdrefresh(announcesong)) return false;
-        notenews(); /* what came ahead of the refresh's own answer */
+        notenews(before); /* what came ahead of the refresh's own answer */
         return mpdrefreshextras();
     }
     /* A search or a view of the cached queue must see every edit typed
@@ -214,11 +219,12 @@ static void idlewait(threadstate &ts)
         }
         return;
     }
+    unsigned before = connection.queueversion;
     mpdidleoutcome outcome = mpdidlewait(connection.conn, ms);
     if (!connection.conn) return;
     if (outcome == IDLE_NEWS || (outcome == IDLE_TIMEOUT && ms == PROCESS_WAIT_MS)) queuerefresh();
     if (outcome == IDLE_WOKEN || outcome == IDLE_TIMEOUT) outcome = leaveidle(nextcommand());
-    notenews();
+    notenews(before);
     if (outcome == IDLE_FAILED) idlefailed(ts);
 }
 
@@ -260,12 +266,13 @@ int mpdprocess(void *)
         }
 
         bool asked = announcesong;
+        unsigned before = connection.queueversion;
         bool ok = execute(*cmd, ts);
         /* One that sent nothing (a search of the cached queue, a volume
            already set) still ends idle mode; its answer carries no news the
            refresh behind the command would not read. */
         if (ok && connection.conn && !mpdidlesettle(connection.conn)) ok = false;
-        notenews();
+        notenews(before);
         if (!ok) {
             /* A failed connect has said why and reset the state; a failure
                during deinit comes from its cut of the connection, nothing

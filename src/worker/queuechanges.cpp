@@ -3,6 +3,7 @@
 #include "commandqueue.h"
 #include "entrydraft.h"
 #include "idindex.h"
+#include "heldrefusal.h"
 #include "pipeline.h"
 #include "rawlines.h"
 #include "recvlisting.h"
@@ -49,7 +50,17 @@ struct changebuild {
     int taken;                  /* cached entries fresh holds */
     int delta;                  /* new position - cached position of the last id found moved */
     bool holed;                 /* a position nothing fills: fresh ends before it */
+    bool refetch;               /* every reported entry is fetched, none taken over */
 };
+
+/* Whether the cached entry at from may stand for its id at another
+   position.  The server changes a song's tags only for a stream (addtagid,
+   cleartagid) or through a library update; a move reported beside such a
+   change would otherwise keep the old tags for ever. */
+bool reusable(const changebuild &b, int from)
+{
+    return !b.refetch && !mpdentryisstream(*b.cached[from]);
+}
 
 void take(changebuild &b, int from)
 {
@@ -117,10 +128,10 @@ void place(changebuild &b, unsigned pos, unsigned id)
         return;
     }
     int from = nearby(b, pos, id);
-    if (from >= 0)
+    if (from >= 0 && reusable(b, from))
         take(b, from);
     else
-        await(b, pos, id, true);
+        await(b, pos, id, from < 0 && !b.refetch);
 }
 
 enum changeread { CHANGE_NEXT, CHANGE_END, CHANGE_BROKEN };
@@ -164,21 +175,27 @@ changeread recvchange(mpdrawlines &r, unsigned &pos, unsigned &id)
    once the one that many before it is read; read to the last OK unless
    the answer is broken or the thread is told to end (the connection is
    closed then anyway). */
-mpdreloadresult recvwindows(mpdrawlines &r, const char *version, unsigned length, changebuild &b)
+mpdreloadresult recvwindows(mpdrawlines &r, const char *version, unsigned length, bool ranged, changebuild &b)
 {
+    /* without ranges, one list of the whole queue */
+    unsigned window = ranged ? (unsigned)CHANGES_WINDOW : length;
     unsigned sent = 0, changes = 0;
     for (unsigned start = 0; start < length;) {
         for (; sent < length && sent - start < PIPELINE_DEPTH * (unsigned)CHANGES_WINDOW;) {
-            unsigned end = length - sent < CHANGES_WINDOW ? length : sent + CHANGES_WINDOW;
+            unsigned end = length - sent < window ? length : sent + window;
             char range[32];
             snprintf(range, sizeof range, "%u:%u", sent, end);
-            if (!mpdrawsend(r, "plchangesposid", version, range)) return RELOAD_FAILED;
+            if (!mpdrawsend(r, "plchangesposid", version, ranged ? range : 0)) return RELOAD_FAILED;
             sent = end;
         }
-        unsigned end = length - start < CHANGES_WINDOW ? length : start + CHANGES_WINDOW;
+        unsigned end = length - start < window ? length : start + window;
         unsigned pos = 0, id = 0, next = start;
         changeread read;
         while ((read = recvchange(r, pos, id)) == CHANGE_NEXT) {
+            /* The whole list names the queue as it is now, which may have
+               grown since the status: it changed again under the refresh,
+               the rest of the answer is let go. */
+            if (!ranged && pos >= end && pos >= next) return mpdrawskip(r) ? RELOAD_SHORT : RELOAD_FAILED;
             /* A server lists each changed position of the range once, in
                order; anything else is a broken answer. */
             if (pos < next || pos >= end || ++changes > length) return RELOAD_FAILED;
@@ -188,12 +205,15 @@ mpdreloadresult recvwindows(mpdrawlines &r, const char *version, unsigned length
         }
         if (read == CHANGE_BROKEN) {
             if (mpdstopping()) return RELOAD_STOPPED;
-            /* A refusal leaves the connection fine once the windows asked
-               for behind it are answered too. */
-            if (r.refused)
-                for (start = end; start < sent; start += CHANGES_WINDOW)
-                    if (!mpdrawskip(r)) break;
-            return RELOAD_FAILED;
+            /* A refusal (a server that does not know the request) leaves
+               the connection fine once the windows asked for behind it are
+               answered too: the queue is loaded another way, and the
+               refusal is no error to tell. */
+            if (!r.refused) return RELOAD_FAILED;
+            for (start = end; start < sent; start += window)
+                if (!mpdrawskip(r)) return RELOAD_FAILED;
+            mpdforgetrefusal();
+            return RELOAD_REFUSED;
         }
         start = end;
         if (mpdstopping()) return RELOAD_STOPPED;
@@ -201,15 +221,24 @@ mpdreloadresult recvwindows(mpdrawlines &r, const char *version, unsigned length
     return RELOAD_DONE;
 }
 
+/* The range form of the change list came with protocol 0.20; a server
+   older than that (Mopidy speaks 0.19) takes only the whole list. */
+bool rangedchanges(mpd_connection *conn)
+{
+    const unsigned *v = mpd_connection_get_server_version(conn);
+    return v[0] > 0 || v[1] >= 20;
+}
+
 mpdreloadresult recvchanges(mpd_connection *conn, unsigned since, unsigned length, changebuild &b)
 {
+    if (length >= QUEUE_LENGTH_BROKEN) return RELOAD_FAILED;
     if (length == 0) return RELOAD_DONE;
     if (mpdstopping()) return RELOAD_STOPPED;
     char version[16];
     snprintf(version, sizeof version, "%u", since);
     mpdrawlines r;
     mpdrawlinesopen(r, conn);
-    mpdreloadresult result = recvwindows(r, version, length, b);
+    mpdreloadresult result = recvwindows(r, version, length, rangedchanges(conn), b);
     mpdrawlinesclose(r);
     if (result == RELOAD_DONE) fillto(b, length);
     return result;
@@ -240,7 +269,7 @@ void lookup(changebuild &b)
             unsigned id = b.ids[from];
             for (int k = 0; k < lookups; k++) {
                 const awaited &w = b.waiting[few[k]];
-                if (w.id == id && !b.kept[from] && !b.fresh[(int)w.pos]) takeover(b, w, from);
+                if (w.id == id && !b.kept[from] && !b.fresh[(int)w.pos] && reusable(b, from)) takeover(b, w, from);
             }
         }
         return;
@@ -251,7 +280,7 @@ void lookup(changebuild &b)
         const awaited &w = b.waiting[i];
         if (!w.lookup) continue;
         int from = mpdidindexfind(index, w.id);
-        if (from >= 0 && !b.kept[from]) takeover(b, w, from);
+        if (from >= 0 && !b.kept[from] && reusable(b, from)) takeover(b, w, from);
     }
     mpdidindexfree(index);
 }
@@ -298,14 +327,10 @@ mpdreloadresult fetch(mpd_connection *conn, changebuild &b)
     return result;
 }
 
-/* fresh up to its first position without an entry (only an awaited one
-   can be); what stood behind it goes back to the cache or is freed. */
-bool cuttofilled(changebuild &b)
+/* fresh cut to its first filled positions; what stood behind goes back to
+   the cache or is freed. */
+void cutto(changebuild &b, int filled)
 {
-    int filled = b.fresh.length();
-    for (int i = 0; i < b.waiting.length() && filled == b.fresh.length(); i++)
-        if (!b.fresh[(int)b.waiting[i].pos]) filled = (int)b.waiting[i].pos;
-    if (filled == b.fresh.length()) return false;
     while (b.fresh.length() > filled) {
         mpdentry *entry = b.fresh.pop();
         b.freshids.pop();
@@ -317,6 +342,17 @@ bool cuttofilled(changebuild &b)
             mpdentryfree(entry);
         }
     }
+}
+
+/* fresh up to its first position without an entry (only an awaited one
+   can be). */
+bool cuttofilled(changebuild &b)
+{
+    int filled = b.fresh.length();
+    for (int i = 0; i < b.waiting.length() && filled == b.fresh.length(); i++)
+        if (!b.fresh[(int)b.waiting[i].pos]) filled = (int)b.waiting[i].pos;
+    if (filled == b.fresh.length()) return false;
+    cutto(b, filled);
     return true;
 }
 
@@ -324,14 +360,15 @@ bool cuttofilled(changebuild &b)
 
 mpdreloadresult mpdqueuechanges(mpd_connection *conn, unsigned since, unsigned length,
                                 const vector<mpdentry *> &cached, const vector<unsigned> &cachedids,
-                                vector<mpdentry *> &loaded, vector<unsigned> &loadedids, mpdqueuereuse &reuse)
+                                vector<mpdentry *> &loaded, vector<unsigned> &loadedids, mpdqueuereuse &reuse,
+                                bool refetch)
 {
     int room = cached.length() + QUEUE_RESERVE_MAX;
     loaded.reserve(length < (unsigned)room ? (int)length : room);
     reuse.kept = new unsigned char[cached.length() + 1]();
     while (!loadedids.empty()) loadedids.pop();
     loadedids.reserve(loaded.alen);
-    changebuild b = {cached, cachedids.buf, loaded, loadedids, {}, {}, reuse.kept, 0, 0, false};
+    changebuild b = {cached, cachedids.buf, loaded, loadedids, {}, {}, reuse.kept, 0, 0, false, refetch};
     b.origin.reserve(loaded.alen);
 
     mpdreloadresult result = recvchanges(conn, since, length, b);
@@ -339,6 +376,8 @@ mpdreloadresult mpdqueuechanges(mpd_connection *conn, unsigned since, unsigned l
         lookup(b);
         result = fetch(conn, b);
     }
+    /* A refusal leaves nothing: the queue is loaded another way. */
+    if (result == RELOAD_REFUSED) cutto(b, 0);
     bool cut = cuttofilled(b);
     if (result == RELOAD_DONE && (cut || b.holed)) result = RELOAD_SHORT;
     return result;

@@ -18,10 +18,13 @@ struct mpdqueuereuse {
    cached (the entries of queue version since, not 0; cachedids their ids,
    kept apart so that comparing them never reaches into records strewn
    over the heap) and what the server lists as changed since then
-   ("plchangesposid"): an entry whose id the cache holds at another
-   position is taken over as it is; one reported at its own position (new
-   tags, a priority) and one the cache does not hold are fetched, one by id
-   or runs of positions by range.
+   ("plchangesposid", in windows of positions where the server's protocol
+   has them): an entry whose id the cache holds at another position is
+   taken over as it is, unless it is a stream (whose tags another client
+   may have set) or refetch is set (a library update may have retagged
+   it); one reported at its own position (new tags, a priority) and one
+   the cache does not hold are fetched, one by id or runs of positions by
+   range.
 
    cached is only read, and may be the cached queue itself, read without
    queuelock: the processing thread is its only writer.  Records taken over
@@ -33,10 +36,13 @@ struct mpdqueuereuse {
    (RELOAD_FAILED).  A position that nothing fills (neither the change list
    nor the cache) or a song gone before it was fetched means the queue
    changed again under the refresh: the entries before it, RELOAD_SHORT.
-   Never keeps more than length entries. */
+   A refusal of any of the requests is cleared and leaves loaded empty
+   (RELOAD_REFUSED).  A length at or past QUEUE_LENGTH_BROKEN is a broken
+   answer.  Never keeps more than length entries. */
 mpdreloadresult mpdqueuechanges(mpd_connection *conn, unsigned since, unsigned length,
                                 const vector<mpdentry *> &cached, const vector<unsigned> &cachedids,
-                                vector<mpdentry *> &loaded, vector<unsigned> &loadedids, mpdqueuereuse &reuse);
+                                vector<mpdentry *> &loaded, vector<unsigned> &loadedids, mpdqueuereuse &reuse,
+                                bool refetch);
 
 /* The ids of entries, in their order, into ids (emptied first). */
 void mpdqueueids(const vector<mpdentry *> &entries, vector<unsigned> &ids);

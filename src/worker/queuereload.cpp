@@ -12,7 +12,10 @@ namespace melodeck {
 mpdreloadresult mpdreloadoutcome(mpd_connection *conn, mpdlistingresult listing, unsigned got, unsigned want)
 {
     if (listing == LISTING_STOPPED) return RELOAD_STOPPED;
-    if (listing == LISTING_FAILED) return mpdlistinggone(conn) ? RELOAD_SHORT : RELOAD_FAILED;
+    if (listing == LISTING_FAILED) {
+        if (mpdlistinggone(conn)) return RELOAD_SHORT;
+        return mpdlistingrefused(conn) ? RELOAD_REFUSED : RELOAD_FAILED;
+    }
     return got < want ? RELOAD_SHORT : RELOAD_DONE;
 }
 
@@ -42,6 +45,7 @@ bool narrowtags(mpd_connection *conn)
 
 mpdreloadresult mpdqueuereload(mpd_connection *conn, unsigned length, vector<mpdentry *> &loaded)
 {
+    if (length >= QUEUE_LENGTH_BROKEN) return RELOAD_FAILED;
     /* Room for the whole queue at once; a length no real server reports
        (a broken peer's) only grows the array as entries really arrive. */
     loaded.reserve(length < QUEUE_RESERVE_MAX ? (int)length : QUEUE_RESERVE_MAX);
@@ -67,7 +71,7 @@ mpdreloadresult mpdqueuereload(mpd_connection *conn, unsigned length, vector<mpd
         mpdlistingresult listing = mpdrecvlisting(conn, want, *draft, loaded, got);
         result = mpdreloadoutcome(conn, listing, got, want);
         start += want;
-        if (result == RELOAD_SHORT && !mpdpipelineskip(p, start))
+        if ((result == RELOAD_SHORT || result == RELOAD_REFUSED) && !mpdpipelineskip(p, start))
             result = RELOAD_FAILED;
         else if (result == RELOAD_DONE && start < length && !mpdpipelinenext(p))
             result = RELOAD_FAILED;
@@ -75,8 +79,24 @@ mpdreloadresult mpdqueuereload(mpd_connection *conn, unsigned length, vector<mpd
     delete draft;
     /* A reload that failed or stopped leaves the connection to be closed
        anyway. */
-    if ((result == RELOAD_DONE || result == RELOAD_SHORT) && !mpdpipelinefinish(p)) result = RELOAD_FAILED;
+    if ((result == RELOAD_DONE || result == RELOAD_SHORT || result == RELOAD_REFUSED) && !mpdpipelinefinish(p))
+        result = RELOAD_FAILED;
     return result;
+}
+
+mpdreloadresult mpdqueuereloadwhole(mpd_connection *conn, unsigned length, vector<mpdentry *> &loaded)
+{
+    if (length >= QUEUE_LENGTH_BROKEN) return RELOAD_FAILED;
+    loaded.reserve(length < QUEUE_RESERVE_MAX ? (int)length : QUEUE_RESERVE_MAX);
+    if (mpdstopping()) return RELOAD_STOPPED;
+    if (!mpd_send_list_queue_meta(conn)) return RELOAD_FAILED;
+    mpdentrydraft *draft = new mpdentrydraft;
+    unsigned got;
+    mpdlistingresult listing = mpdrecvlisting(conn, length, *draft, loaded, got);
+    delete draft;
+    /* No other way is left: a refusal stays, for the error line. */
+    if (listing == LISTING_FAILED && !mpdlistinggone(conn)) return RELOAD_FAILED;
+    return mpdreloadoutcome(conn, listing, got, length);
 }
 
 }

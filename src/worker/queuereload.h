@@ -15,12 +15,22 @@ enum mpdreloadresult {
     RELOAD_STOPPED, /* the thread was told to end; the entries so far */
     RELOAD_SHORT,   /* the queue shrank since the status: the entries left;
                        the connection is fine */
-    RELOAD_FAILED,  /* broken connection, error reply or broken answer */
+    RELOAD_REFUSED, /* the server refused a request it need not know (an
+                       older or another server): the error is cleared, the
+                       connection is fine, the queue is to be loaded
+                       another way */
+    RELOAD_FAILED,  /* broken connection, broken answer, or a refusal that
+                       could not be cleared */
 };
 
 /* Positions per range listing: a long queue costs a handful of round
    trips. */
 static const unsigned QUEUE_BATCH = 1000;
+
+/* Queue lengths from here on are a broken answer: the windows and ranges
+   that count up to the length would wrap round 2^32 and never end (no
+   server comes near it; its own limit is far below). */
+static const unsigned QUEUE_LENGTH_BROKEN = 0xFFFFFFFFu - (1u << 17) + 1;
 
 
 /* Entries reserved at once for a new queue: a length no real server
@@ -32,7 +42,8 @@ enum { QUEUE_RESERVE_MAX = 1 << 16 };
    the reload.  When another client shortened the queue since the status,
    a listing that starts past the new end, or asks for an id no longer
    there, is refused; one that runs past the end brings fewer songs.
-   Neither is a fault: RELOAD_SHORT. */
+   Neither is a fault: RELOAD_SHORT.  Any other refusal is cleared:
+   RELOAD_REFUSED. */
 mpdreloadresult mpdreloadoutcome(mpd_connection *conn, mpdlistingresult listing, unsigned got, unsigned want);
 
 /* Fill loaded, which the caller owns and which starts empty, with the
@@ -42,8 +53,15 @@ mpdreloadresult mpdreloadoutcome(mpd_connection *conn, mpdlistingresult listing,
    connection's tag set is first narrowed to the six an entry keeps (and
    stays so).  Takes no lock but cmdlock, for the run flag: the cached queue
    is not touched, so the game thread's queue reads never wait on it.
-   Never keeps more than length entries. */
+   Never keeps more than length entries.  A length at or past
+   QUEUE_LENGTH_BROKEN is a broken answer. */
 mpdreloadresult mpdqueuereload(mpd_connection *conn, unsigned length, vector<mpdentry *> &loaded);
+
+/* The same in one listing of the whole queue, for a server that refuses
+   ranges; a queue grown past length since the status breaks it off (the
+   rest of the answer cannot be skipped): RELOAD_FAILED, as is a refusal,
+   whose error stays. */
+mpdreloadresult mpdqueuereloadwhole(mpd_connection *conn, unsigned length, vector<mpdentry *> &loaded);
 
 }
 

@@ -67,4 +67,9 @@ bool mpdlistinggone(mpd_connection *conn)
     return (code == MPD_SERVER_ERROR_ARG || code == MPD_SERVER_ERROR_NO_EXIST) && mpd_connection_clear_error(conn);
 }
 
+bool mpdlistingrefused(mpd_connection *conn)
+{
+    return mpd_connection_get_error(conn) == MPD_ERROR_SERVER && mpd_connection_clear_error(conn);
+}
+
 }

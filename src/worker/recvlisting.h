@@ -28,6 +28,10 @@ mpdlistingresult mpdrecvlisting(mpd_connection *conn, unsigned want, mpdentrydra
    queue changed since the status, which is no fault. */
 bool mpdlistinggone(mpd_connection *conn);
 
+/* The server refused the request (an older protocol, another server's
+   own), and the error is cleared: the connection is fine. */
+bool mpdlistingrefused(mpd_connection *conn);
+
 /* mpd writes a long answer as fast as its socket lets it, and its socket
    waits for our acknowledgements of what came; the kernel holds those back
    (up to 40 ms) while little arrives at once, so that on loopback an

@@ -14,6 +14,49 @@ namespace melodeck {
    list: the processing thread's alone, replaced with the queue. */
 static vector<unsigned> cachedids;
 
+/* A version the cached queue had (or passed) when the server's news was
+   last read, and whether a library update has come since which the cached
+   entries may not show yet, and from which version on.  Processing thread
+   only. */
+static unsigned newsversion;
+static bool retag;
+static unsigned retagsince;
+
+bool mpdrefreshnews(bool libraryupdated, unsigned heardat)
+{
+    /* News read now happened after the news before: a library update among
+       it retagged entries at versions past what the cache held then (a
+       refresh between may have taken them over already). */
+    if (libraryupdated) {
+        retagsince = retag && retagsince < newsversion ? retagsince : newsversion;
+        retag = true;
+    }
+    newsversion = heardat;
+    return libraryupdated;
+}
+
+/* Whether song ids can have come round since version since: mpd hands
+   them out in a cycle of four times its longest queue, and every queue
+   change raises the version by one at least, so an id given out again
+   takes more changes than three times the longer of the two queues.  A
+   version that went backwards (the server's wrapped, or another server)
+   says nothing of the ids either. */
+static bool idsreused(unsigned since, unsigned version, unsigned cachedlength, unsigned length)
+{
+    unsigned longer = cachedlength > length ? cachedlength : length;
+    return version < since || (unsigned long long)(version - since) > 3ull * longer;
+}
+
+/* Load the whole queue in ranges, or at once when the server refuses
+   ranges. */
+static mpdreloadresult reloadwhole(mpd_connection *conn, unsigned length, vector<mpdentry *> &loaded)
+{
+    mpdreloadresult reload = mpdqueuereload(conn, length, loaded);
+    if (reload != RELOAD_REFUSED) return reload;
+    mpdfreeentries(loaded);
+    return mpdqueuereloadwhole(conn, length, loaded);
+}
+
 /* The status and the current song in one command list, one round trip:
    news of a change waits for no second answer.  The song is null when
    the server has none. */
@@ -64,12 +107,14 @@ bool mpdrefresh(bool &announcesong)
     connection.single = mpd_status_get_single(status);
     connection.playstate = mpd_status_get_state(status);
     if (announcesong && connection.verbose != 0 && songid >= 0) mpdshowcurrentplaying(0);
-    if (connection.queueversion != 0 && connection.queueversion == version) {
+    bool retagging = retag && retagsince != version;
+    if (connection.queueversion != 0 && connection.queueversion == version && !retagging) {
         droplock(connlock);
         announcesong = false;
         return true;
     }
     unsigned since = connection.queueversion;
+    if (retagging && since != 0 && retagsince < since) since = retagsince;
     connection.queuebusy = true;
     connection.queueversion = version;
     droplock(connlock);
@@ -86,12 +131,22 @@ bool mpdrefresh(bool &announcesong)
     /* A disconnect empties the queue and forgets its version alike; the
        ids are only used for the queue they were taken of. */
     if (cachedids.length() != mpdqueue.length()) since = 0;
-    mpdreloadresult reload;
-    if (since == 0) {
-        reload = mpdqueuereload(conn, length, loaded);
+    if (since != 0 && idsreused(since, version, (unsigned)cachedids.length(), length)) since = 0;
+    mpdreloadresult reload = RELOAD_REFUSED;
+    if (since != 0) {
+        reload = mpdqueuechanges(conn, since, length, mpdqueue, cachedids, loaded, loadedids, reuse, retagging);
+        /* The change list or a fetch refused (a server that does not know
+           them): nothing was kept, the queue is loaded whole instead. */
+        if (reload == RELOAD_REFUSED) mpdqueuefreeold(loaded, reuse);
+    }
+    if (reload == RELOAD_REFUSED) {
+        reload = reloadwhole(conn, length, loaded);
         mpdqueueids(loaded, loadedids);
-    } else {
-        reload = mpdqueuechanges(conn, since, length, mpdqueue, cachedids, loaded, loadedids, reuse);
+    }
+    /* The queue now loaded shows every library update before it. */
+    if (reload == RELOAD_DONE) {
+        retag = false;
+        if (since == 0) newsversion = version;
     }
 
     takelock(connlock);

@@ -10,6 +10,13 @@ namespace melodeck {
    reloaded when its version changed.  Clears announcesong on success. */
 bool mpdrefresh(bool &announcesong);
 
+/* The server's news was read (an idle answer) while the cached queue was
+   at version heardat or later; libraryupdated when it told of a library
+   update, after which the next refresh fetches every entry the server
+   reports changed since the news before, instead of taking a moved one
+   over with the tags it had.  True when that refresh is due. */
+bool mpdrefreshnews(bool libraryupdated, unsigned heardat);
+
 }
 
 #endif

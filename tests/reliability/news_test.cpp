@@ -15,7 +15,7 @@ using namespace testsupport;
 
 namespace {
 
-const char IDLE[] = "idle playlist player mixer output options update";
+const char IDLE[] = "idle database playlist player mixer output options update";
 
 /* The lines the peer received from index from on. */
 std::vector<std::string> since(const scriptedpeer &peer, size_t from)

@@ -119,13 +119,12 @@ int reserveport(int &port)
     return s;
 }
 
-/* The inode of the socket listening on 127.0.0.1:port, 0 when none. */
-unsigned long listenerinode(int port)
+/* The inode of the listening socket of table (/proc/net/tcp or tcp6)
+   whose local address is local, 0 when none. */
+unsigned long listenerinode(const char *table, const char *local)
 {
-    std::ifstream tcp("/proc/net/tcp");
+    std::ifstream tcp(table);
     std::string row;
-    char local[32];
-    snprintf(local, sizeof local, "0100007F:%04X", port);
     std::getline(tcp, row); /* the heading */
     while (std::getline(tcp, row)) {
         std::stringstream fields(row);
@@ -133,6 +132,18 @@ unsigned long listenerinode(int port)
         unsigned long inode = 0;
         fields >> slot >> address >> remote >> state >> queues >> timer >> retransmits >> uid >> timeouts >> inode;
         if (address == local && state == "0A") return inode;
+    }
+    return 0;
+}
+
+/* The inode of the socket listening on 127.0.0.1:port, 0 when none: an
+   IPv4 socket, or an IPv6 one bound to 127.0.0.1 mapped (Mopidy's). */
+unsigned long listenerinode(int port)
+{
+    for (int v6 = 0; v6 < 2; v6++) {
+        char local[64];
+        snprintf(local, sizeof local, "%s0100007F:%04X", v6 ? "0000000000000000FFFF0000" : "", port);
+        if (unsigned long inode = listenerinode(v6 ? "/proc/net/tcp6" : "/proc/net/tcp", local)) return inode;
     }
     return 0;
 }
@@ -300,8 +311,51 @@ mpdserver::~mpdserver()
     nftw(dir.c_str(), removeentry, 16, FTW_DEPTH | FTW_PHYS);
 }
 
+/* Mopidy's settings, its library scanned into the scratch folder: only
+   what the tests use (the MPD frontend on the port, the local library, the
+   playlists folder, a fake sink and the software mixer); the http and file
+   extensions, which would reach outside the folder, are off. */
+void mpdserver::writemopidyconfig()
+{
+    mkdir((dir + "/playlists").c_str(), 0755);
+    {
+        std::ofstream c(dir + "/mopidy.conf");
+        c << "[core]\n"
+          << "cache_dir = " << dir << "/cache\n"
+          << "config_dir = " << dir << "/config\n"
+          << "data_dir = " << dir << "/data\n"
+          << "[logging]\n"
+          << "verbosity = 0\n"
+          << "[audio]\n"
+          << "output = fakesink sync=true\n"
+          << "mixer = software\n"
+          << "[http]\n"
+          << "enabled = false\n"
+          << "[file]\n"
+          << "enabled = false\n"
+          << "[m3u]\n"
+          << "enabled = true\n"
+          << "playlists_dir = " << dir << "/playlists\n"
+          << "[local]\n"
+          << "enabled = true\n"
+          << "media_dir = " << musicdir << "\n"
+          << "[mpd]\n"
+          << "enabled = true\n"
+          << "hostname = 127.0.0.1\n"
+          << "port = " << serverport << "\n"
+          << "zeroconf =\n";
+        if (options.password) c << "password = " << PASSWORD << "\n";
+    }
+    runresult scan = runprogram({"mopidy", "--config", dir + "/mopidy.conf", "local", "scan"});
+    if (scan.status != 0) throw std::runtime_error("mopidy local scan failed: " + scan.out);
+}
+
 void mpdserver::writeconfig()
 {
+    if (options.program == PROGRAM_MOPIDY) {
+        writemopidyconfig();
+        return;
+    }
     mkdir((dir + "/playlists").c_str(), 0755);
     std::ofstream c(dir + "/mpd.conf");
     c << "music_directory \"" << musicdir << "\"\n"
@@ -340,7 +394,10 @@ void mpdserver::writeconfig()
 bool mpdserver::startonce()
 {
     int out = open((dir + "/mpd.out").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    pid = spawn({"mpd", "--no-daemon", dir + "/mpd.conf"}, out);
+    if (options.program == PROGRAM_MOPIDY)
+        pid = spawn({"mopidy", "--config", dir + "/mopidy.conf"}, out);
+    else
+        pid = spawn({"mpd", "--no-daemon", dir + "/mpd.conf"}, out);
     close(out);
     if (pid <= 0) {
         pid = 0;
@@ -361,7 +418,7 @@ bool mpdserver::startonce()
 
 void mpdserver::waitready()
 {
-    mpc({"update", "--wait"});
+    if (options.program == PROGRAM_MPD) mpc({"update", "--wait"});
     if (!options.queue.empty()) setqueue(options.queue);
 }
 
@@ -392,6 +449,10 @@ std::string mpdserver::mpc(const std::vector<std::string> &args, int *status) co
                                      "-p", std::to_string(serverport)};
     argv.insert(argv.end(), args.begin(), args.end());
     runresult r = runprogram(argv);
+    /* mpc's warning about a server older than it likes (Mopidy), printed
+       before what it was asked for */
+    const std::string warning = "warning: MPD 0.21 required\n";
+    for (size_t at; (at = r.out.find(warning)) != std::string::npos;) r.out.erase(at, warning.size());
     if (status)
         *status = r.status;
     else if (r.status != 0) {
@@ -416,8 +477,14 @@ void mpdserver::setqueue(const std::vector<std::string> &uris) const
     mpc({"clear"});
     if (uris.empty()) return;
     std::vector<std::string> args = {"add"};
-    args.insert(args.end(), uris.begin(), uris.end());
+    for (const std::string &u : uris) args.push_back(songuri(u));
     mpc(args);
+}
+
+std::string mpdserver::songuri(const std::string &file) const
+{
+    if (options.program == PROGRAM_MPD || file.find("://") != std::string::npos) return file;
+    return "local:track:" + file;
 }
 
 void mpdserver::kill9()

@@ -1,4 +1,5 @@
-/* A private MPD server for the tests: Debian's mpd run in the foreground on
+/* A private MPD server for the tests: Debian's mpd (or Mopidy, which speaks
+ * MPD's protocol too: see mpdprogram) run in the foreground on
  * a 127.0.0.1 port reserved for it from construction to destruction (no
  * other test's server can take it, across kills and restarts) and checked
  * to be listened on by this very mpd before it counts as started; with two
@@ -23,6 +24,15 @@ namespace testsupport {
 
 enum mpdmixer { MIXER_SOFTWARE, MIXER_NONE };
 
+/* The server program.  Mopidy (with mopidy-mpd and mopidy-local) serves
+   the same library, scanned with "mopidy local scan" before it starts;
+   its songs are "local:track:FILE" (songuri), it plays into a fake sink
+   that keeps time, with its software mixer, has no update command, and
+   announces protocol 0.19, for which mpc warns "MPD 0.21 required" (mpc()
+   leaves that line out).  It starts in seconds, not a fraction of one:
+   share one between the tests of a program where they allow it. */
+enum mpdprogram { PROGRAM_MPD, PROGRAM_MOPIDY };
+
 struct mpdserveroptions {
     /* password "secret@read,add,control,admin" and no default permissions */
     bool password = false;
@@ -34,6 +44,7 @@ struct mpdserveroptions {
        by default; "tagged" holds five songs of 20 tags each
        (01-tagged.flac ...). */
     std::string library = "test";
+    mpdprogram program = PROGRAM_MPD;
     /* A music folder of the caller's own, served instead of the set (a
        library generated for a benchmark); empty for the set. */
     std::string folder;
@@ -98,8 +109,12 @@ public:
        as {"-f", "%position%", "current"}. */
     std::string mpcline(const std::vector<std::string> &args) const;
 
-    /* Empty the queue and fill it with uris (one mpc call). */
+    /* Empty the queue and fill it with uris (one mpc call); files of the
+       library through songuri. */
     void setqueue(const std::vector<std::string> &uris) const;
+    /* The URI of the library's file (such as "01-first.flac") on this
+       server; a URI with a scheme as it is. */
+    std::string songuri(const std::string &file) const;
 
     /* SIGKILL the server and reap it: every open connection is cut, and a
        connect to the port is refused until the restart. */
@@ -119,6 +134,7 @@ public:
 
 private:
     void writeconfig();
+    void writemopidyconfig();
     bool startonce();
     void waitready();
 

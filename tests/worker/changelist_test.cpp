@@ -30,14 +30,16 @@ std::string song(int pos, int id, const std::string &title)
            std::to_string(pos) + "\nId: " + std::to_string(id) + "\n";
 }
 
-/* Every line received from index from on but the polling and idle mode. */
+/* Every line received from index from on but the polling, idle mode and
+   the tag set that a full reload narrows first (in a command list). */
 std::vector<std::string> requestssince(const scriptedpeer &peer, size_t from)
 {
     std::vector<std::string> received = peer.received(), out;
     received.erase(received.begin(), received.begin() + std::min(from, received.size()));
     std::vector<std::string> all = scriptedpeer::withoutrefreshes(received);
     for (size_t i = 0; i < all.size(); i++)
-        if (all[i] != "status" && all[i] != "currentsong" && all[i].rfind("idle", 0) != 0 && all[i] != "noidle")
+        if (all[i] != "status" && all[i] != "currentsong" && all[i].rfind("idle", 0) != 0 && all[i] != "noidle" &&
+            all[i].rfind("command_list", 0) != 0 && all[i].rfind("tagtypes", 0) != 0)
             out.push_back(all[i]);
     return out;
 }
@@ -59,17 +61,22 @@ std::vector<std::string> titled(const std::vector<int> &positions)
 
 /* A peer whose queue is five songs ("title 0" to "title 4", ids 1 to 5) at
    version 1 for the connect and the first refresh; the next status, held
-   until the test lets it go, reports version 2 with length entries. */
+   until the test lets it go, reports version 2 with length entries (or
+   the statuses given), greeting with the protocol version given. */
 struct editedpeer {
     scriptedpeer peer;
     testhost host;
     int gate;
     size_t from = 0;
 
-    explicit editedpeer(int length) {
-        peer.answer("status", status(1, 5), 2);
-        gate = peer.hold("status", status(2, length));
-        peer.answer("status", status(2, length));
+    explicit editedpeer(int length, const std::string &greeting = "OK MPD 0.23.0\n")
+        : editedpeer(status(1, 5), status(2, length), greeting) {}
+    /* The first status and the edit's, as given. */
+    editedpeer(const std::string &first, const std::string &edited, const std::string &greeting = "OK MPD 0.23.0\n")
+        : peer(greeting) {
+        peer.answer("status", first, 2);
+        gate = peer.hold("status", edited);
+        peer.answer("status", edited);
         peer.answer("playlistinfo \"0:5\"", songs(0, 5) + "OK\n", 1);
     }
     /* Connected, first refresh done; then the edit's refresh let go. */
@@ -159,7 +166,6 @@ TEST(changelist, abrokenchangelistfailstherefresh)
         {"a position that is no number", "cpos: two\nId: 3\nOK\n", "unknown"},
         {"a negative position", "cpos: -1\nId: 3\nOK\n", "unknown"},
         {"an id past 32 bits", "cpos: 2\nId: 4294967296\nOK\n", "unknown"},
-        {"an error reply", "ACK [5@0] {plchangesposid} unknown command\n", "unknown command"},
     };
     for (const broken &c : cases) {
         SCOPED_TRACE(c.what);
@@ -239,14 +245,19 @@ TEST(changelist, longqueuesaskinwindows)
         EXPECT_EQ(p.host.count(errorline(17, "unknown")), 1) << p.host.transcript();
     }
     {
-        /* read past libmpdclient, the refusal still says what the server
-           said */
+        /* read past libmpdclient: the refusal is cleared once the third
+           window's answer is read too, and the queue listed whole in
+           ranges, each answer the one asked for */
         SCOPED_TRACE("the second window refused, the third in flight");
         editedpeer p(40000);
         p.peer.answer("plchangesposid \"1\" \"16384:32768\"", "ACK [4@0] {plchangesposid} you don't have permission\n");
+        p.peer.answer("playlistinfo \"0:1000\"", songs(0, 1000) + "OK\n");
         ASSERT_TRUE(p.start());
-        EXPECT_TRUE(p.host.waitline(plugintext("disconnected from mpd")));
-        EXPECT_EQ(p.host.count(errorline(17, "you don't have permission")), 1) << p.host.transcript();
+        ASSERT_TRUE(p.peer.waitreceived("playlistinfo \"1000:2000\"", p.from));
+        EXPECT_TRUE(waituntil([&] { return p.host.getparam("queue", "length") == "1000"; }));
+        EXPECT_EQ(p.host.getparam("queue", "get 999 %T"), "title 999");
+        EXPECT_EQ(p.host.getparam("connect"), "1");
+        for (const std::string &t : p.host.texts()) EXPECT_EQ(t.find("mpd command error"), std::string::npos) << t;
     }
 }
 
@@ -274,5 +285,156 @@ TEST(changelist, deinitcutsthewindowsinflight)
         EXPECT_LE(asked.size(), 3u);
         EXPECT_TRUE(std::equal(asked.begin(), asked.end(), most.begin())) << ::testing::PrintToString(asked);
         EXPECT_EQ(p.host.linecount(), 1u) << p.host.transcript(); /* the connect's line alone */
+    }
+}
+
+/* A server that refuses a request the refresh makes for itself (the change
+   list, a song or a range to fetch: an older server or another one) loses
+   nothing: the refusal is cleared and the queue listed whole, in ranges,
+   or at once when the server refuses ranges too; the player stays
+   connected and sees no error. */
+TEST(changelist, arefusedrequestliststhequeuewhole)
+{
+    const std::string refused = "ACK [5@0] {} unknown command\n";
+    struct refusal {
+        const char *what;
+        std::vector<std::pair<std::string, std::string>> answers; /* request, answer, in order */
+        std::vector<std::string> requests;
+    } cases[] = {
+        {"the change list",
+         {{"plchangesposid", refused}, {"playlistinfo \"0:6\"", songs(0, 6) + "OK\n"}},
+         {"plchangesposid \"1\" \"0:6\"", "playlistinfo \"0:6\""}},
+        {"the song to fetch",
+         {{"plchangesposid", changes({{5, 6}})}, {"playlistid \"6\"", "ACK [0@0] {playlistid} Not implemented\n"},
+          {"playlistinfo \"0:6\"", songs(0, 6) + "OK\n"}},
+         {"plchangesposid \"1\" \"0:6\"", "playlistid \"6\"", "playlistinfo \"0:6\""}},
+        {"the range to fetch, a song moved and one in place beside it",
+         {{"plchangesposid", changes({{0, 5}, {1, 1}, {4, 20}, {5, 21}})},
+          {"playlistinfo \"4:6\"", "ACK [0@0] {playlistinfo} Not implemented\n"},
+          {"playlistinfo \"0:6\"", songs(0, 6) + "OK\n"}},
+         {"plchangesposid \"1\" \"0:6\"", "playlistinfo \"4:6\"", "playlistinfo \"0:6\""}},
+        {"the change list and the ranges",
+         {{"plchangesposid", refused}, {"playlistinfo \"0:6\"", refused}, {"playlistinfo", songs(0, 6) + "OK\n"}},
+         {"plchangesposid \"1\" \"0:6\"", "playlistinfo \"0:6\"", "playlistinfo"}},
+    };
+    for (const refusal &c : cases) {
+        SCOPED_TRACE(c.what);
+        editedpeer p(6);
+        for (const auto &a : c.answers) p.peer.answer(a.first, a.second, 1);
+        ASSERT_TRUE(p.start());
+        EXPECT_TRUE(waituntil([&] { return titles(p.host) == titled({0, 1, 2, 3, 4, 5}); }))
+            << ::testing::PrintToString(titles(p.host));
+        EXPECT_EQ(requestssince(p.peer, p.from), c.requests);
+        EXPECT_EQ(p.host.getparam("connect"), "1");
+        EXPECT_EQ(p.host.getparam("queue", "busy"), "0");
+        EXPECT_EQ(p.host.count(plugintext("disconnected from mpd")), 0);
+        for (const std::string &t : p.host.texts()) EXPECT_EQ(t.find("mpd command error"), std::string::npos) << t;
+    }
+}
+
+/* The change list of a range came with protocol 0.20: a server of an
+   older one (Mopidy speaks 0.19) is asked for the whole list, and its
+   answer builds the queue as a windowed one does. */
+TEST(changelist, anolderprotocolasksforthewholelist)
+{
+    editedpeer p(6, "OK MPD 0.19.0\n");
+    p.peer.answer("plchangesposid", changes({{0, 5}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 6}}));
+    p.peer.answer("playlistid \"6\"", song(5, 6, "title 5") + "OK\n");
+    ASSERT_TRUE(p.start());
+    EXPECT_TRUE(waituntil([&] { return titles(p.host) == titled({4, 0, 1, 2, 3, 5}); }))
+        << ::testing::PrintToString(titles(p.host));
+    EXPECT_EQ(requestssince(p.peer, p.from), (std::vector<std::string>{"plchangesposid \"1\"", "playlistid \"6\""}));
+    EXPECT_EQ(p.host.count(plugintext("disconnected from mpd")), 0);
+}
+
+/* The whole list names the queue as it is when the server answers: grown
+   since the status (Mopidy lets another client's adds come between), it
+   names positions past the status's length.  The queue changed again
+   under the refresh, which is no fault: the entries before are kept, the
+   player stays connected, and the next refresh lists the queue whole. */
+TEST(changelist, thewholelistofaqueuegrownsincethestatusisnoerror)
+{
+    editedpeer p(6, "OK MPD 0.19.0\n");
+    p.peer.answer("plchangesposid", changes({{5, 6}, {6, 7}, {7, 8}}), 1);
+    int relisted = p.peer.hold("playlistinfo \"0:6\"", songs(0, 6) + "OK\n");
+    ASSERT_TRUE(p.start());
+    ASSERT_TRUE(p.peer.waitheld(relisted));
+    EXPECT_EQ(p.host.getparam("connect"), "1");
+    p.peer.release(relisted);
+    ASSERT_TRUE(p.host.waitrefreshed(50, 6));
+    EXPECT_EQ(titles(p.host), titled({0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(p.host.count(plugintext("disconnected from mpd")), 0);
+}
+
+/* Song ids come round again after enough changes (mpd's cycle is four
+   times its longest queue), so a change list across more versions than
+   three times the longer queue, or one from a version the server has gone
+   back behind, cannot tell a new song from the one that had its id: the
+   queue is listed whole instead. */
+TEST(changelist, aversionfarawayliststhequeuewhole)
+{
+    struct jump {
+        const char *what;
+        int from, to, length;
+        bool whole;
+    } cases[] = {
+        {"three times the longer queue", 10, 10 + 3 * 6, 6, false},
+        {"one more", 10, 10 + 3 * 6 + 1, 6, true},
+        {"the longer queue is the cached one", 10, 10 + 3 * 5 + 1, 4, true},
+        {"backwards", 10, 9, 5, true},
+    };
+    for (const jump &c : cases) {
+        SCOPED_TRACE(c.what);
+        editedpeer p(status(c.from, 5), status(c.to, c.length));
+        std::string listing = "playlistinfo \"0:" + std::to_string(c.length) + "\"";
+        p.peer.answer(listing, songs(0, c.length) + "OK\n");
+        p.peer.answer("plchangesposid", changes({}));
+        if (c.length == 6) p.peer.answer("plchangesposid", changes({{5, 6}}));
+        p.peer.answer("playlistid \"6\"", song(5, 6, "title 5") + "OK\n");
+        ASSERT_TRUE(p.start());
+        std::string changelist = "plchangesposid \"" + std::to_string(c.from) + "\" \"0:" + std::to_string(c.length) + "\"";
+        ASSERT_TRUE(p.peer.waitreceived(c.whole ? listing : changelist, p.from));
+        std::vector<int> all;
+        for (int i = 0; i < c.length; i++) all.push_back(i);
+        EXPECT_TRUE(waituntil([&] { return titles(p.host) == titled(all); })) << ::testing::PrintToString(titles(p.host));
+        std::vector<std::string> asked = requestssince(p.peer, p.from);
+        ASSERT_FALSE(asked.empty());
+        EXPECT_EQ(asked[0], c.whole ? listing : changelist);
+        EXPECT_EQ(std::count(asked.begin(), asked.end(), changelist), c.whole ? 0 : 1);
+        EXPECT_EQ(p.host.count(plugintext("disconnected from mpd")), 0);
+    }
+}
+
+/* A queue length no server sends: at or past 2^32 - 131,072 (-1 among
+   them) the windows of the change list and the ranges of a reload would
+   count round past 2^32 and ask on for ever.  A broken answer: code 17
+   and the disconnect, at the first reload and at a change alike, with
+   nothing asked for.  Written as the negative numbers they wrap from:
+   libmpdclient reads the length with atoi, which on a 32-bit system stops
+   a longer number at 2^31 - 1. */
+TEST(changelist, alengthpastwhatthewindowscountisbroken)
+{
+    const char *lengths[] = {"-1", "-131072", "-65536"};
+    for (const char *length : lengths) {
+        std::string broken = scriptedpeer::statusreply(std::string("playlist: 2\nplaylistlength: ") + length + "\n");
+        {
+            SCOPED_TRACE(std::string("a change, length ") + length);
+            editedpeer p(status(1, 5), broken);
+            ASSERT_TRUE(p.start());
+            EXPECT_TRUE(p.host.waitline(plugintext("disconnected from mpd")));
+            EXPECT_EQ(p.host.count(errorline(17, "unknown")), 1) << p.host.transcript();
+            EXPECT_EQ(requestssince(p.peer, p.from), std::vector<std::string>{});
+        }
+        {
+            SCOPED_TRACE(std::string("the first reload, length ") + length);
+            scriptedpeer peer;
+            peer.answer("status", broken);
+            testhost host;
+            ASSERT_NE(host.init(), nullptr);
+            EXPECT_EQ(host.setparam("connect", peer.connectvalue()), 1);
+            EXPECT_TRUE(host.waitline(plugintext("disconnected from mpd")));
+            EXPECT_EQ(host.count(errorline(17, "unknown")), 1) << host.transcript();
+            EXPECT_EQ(requestssince(peer, 0), std::vector<std::string>{});
+        }
     }
 }

@@ -176,18 +176,23 @@ TEST(faults, connectioncutduringqueuereload)
     EXPECT_EQ(std::count(sent.begin(), sent.end(), "playlistinfo \"1000:1500\""), 1);
 }
 
-/* An error reply in the middle of a reload fails it the same way. */
+/* An error reply in the middle of a reload is a refusal: the queue is
+   asked for at once instead, and when the server refuses that too, the
+   reload fails the same way, with the server's text. */
 TEST(faults, errorreplyduringqueuereload)
 {
     scriptedpeer peer;
     peer.answer("status", status(1, 1500));
     peer.answer("playlistinfo \"0:1000\"", songs(0, 1000) + "OK\n");
     peer.answer("playlistinfo \"1000:1500\"", "ACK [4@0] {playlistinfo} you don't have permission\n");
+    peer.answer("playlistinfo", "ACK [4@0] {playlistinfo} you don't have permission\n");
     testhost host;
     ASSERT_NE(host.init(), nullptr);
     EXPECT_EQ(host.setparam("connect", peer.connectvalue()), 1);
     EXPECT_TRUE(host.waitline(plugintext("disconnected from mpd")));
     EXPECT_EQ(host.count(errorline(17, "you don't have permission")), 1);
+    std::vector<std::string> sent = peer.received();
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "playlistinfo"), 1);
 }
 
 /* The queue shrinks between the status and the listing, whether the

@@ -8,8 +8,14 @@
 
 #include <gtest/gtest.h>
 #include <mpd/client.h>
+#include <fcntl.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <random>
 #include <sstream>
@@ -25,7 +31,7 @@ namespace {
    set). */
 const char ENTRYFORMAT[] = "%T|%t";
 
-std::string expectedtext(const std::string &uri)
+std::string expectedtext(const std::string &uri, const std::string &title)
 {
     static const std::map<std::string, std::string> files = {
         {"01-first.flac", "Bar|3:00"},
@@ -36,18 +42,20 @@ std::string expectedtext(const std::string &uri)
     };
     auto f = files.find(uri);
     if (f != files.end()) return f->second;
-    /* a stream of the test's, titled after its name (titledstream) */
-    return uri.substr(uri.rfind('/') + 1) + "|0:00";
+    /* a stream of the test's, titled in plain ASCII (titledstream) */
+    return (title.empty() ? "unknown title" : title) + "|0:00";
 }
 
 /* What the server's queue should show in the game, from mpc. */
 std::vector<std::string> serverqueue(const mpdserver &server)
 {
     std::vector<std::string> out;
-    std::stringstream lines(server.mpc({"-f", "%file%", "playlist"}));
-    std::string uri;
-    while (std::getline(lines, uri))
-        if (!uri.empty()) out.push_back(expectedtext(uri));
+    std::stringstream lines(server.mpc({"-f", "%file%\t[%title%]", "playlist"}));
+    std::string line;
+    while (std::getline(lines, line)) {
+        size_t tab = line.find('\t');
+        if (tab != std::string::npos) out.push_back(expectedtext(line.substr(0, tab), line.substr(tab + 1)));
+    }
     return out;
 }
 
@@ -103,6 +111,13 @@ public:
         mpd_command_list_end(c);
         check(mpd_response_finish(c), "add");
     }
+    /* Sends what send sends in one command list. */
+    void inonelist(const std::function<void(mpd_connection *)> &send, const char *what) const {
+        mpd_command_list_begin(c, false);
+        send(c);
+        mpd_command_list_end(c);
+        check(mpd_response_finish(c), what);
+    }
     unsigned length() const {
         mpd_status *s = mpd_run_status(c);
         unsigned n = s ? mpd_status_get_queue_length(s) : 0;
@@ -123,6 +138,29 @@ void titledstream(const otherclient &other, const std::string &name)
     int id = mpd_run_add_id(other.conn(), uri.c_str());
     other.check(id >= 0, "addid");
     if (id >= 0) other.check(mpd_run_add_tag_id(other.conn(), (unsigned)id, MPD_TAG_TITLE, name.c_str()), "addtagid");
+}
+
+/* The id of a stream entry at pos or after it (round the end), -1 when the
+   queue has none there. */
+int streamid(const otherclient &other, unsigned pos)
+{
+    unsigned n = other.length();
+    for (unsigned k = 0; k < n && k < 40; k++) {
+        mpd_song *song = mpd_run_get_queue_song_pos(other.conn(), (pos + k) % n);
+        if (!song) break;
+        bool stream = strncmp(mpd_song_get_uri(song), "http://", 7) == 0;
+        int id = (int)mpd_song_get_id(song);
+        mpd_song_free(song);
+        if (stream) return id;
+    }
+    return -1;
+}
+
+/* A stream's title replaced, as one step of a command list. */
+void sendretag(mpd_connection *c, unsigned id, const std::string &title)
+{
+    mpd_send_clear_tag_id(c, id, MPD_TAG_TITLE);
+    mpd_send_add_tag_id(c, id, MPD_TAG_TITLE, title.c_str());
 }
 
 /* count entries: the five songs over and over, a titled stream at every
@@ -146,9 +184,11 @@ void fill(const otherclient &other, int count, int &streams)
 
 /* 3,000 entries; another client's random edits in bursts of one to four:
    adds at the end and inside, deletes at the front, in the middle and at
-   the end, moves of one and of a range, swaps, a priority set, a shuffle,
-   and once a clear and a refill.  After each burst the cached queue is
-   the server's, entry by entry. */
+   the end, moves of one and of a range, swaps, a priority set, a stream
+   retagged (alone, and moved or shifted in the same command list), a
+   command list of several edits of different kinds, a shuffle, and once a
+   clear and a refill.  After each burst the cached queue is the server's,
+   entry by entry. */
 TEST(queuechanges, followsanotherclientsrandomedits)
 {
     mpdserveroptions o;
@@ -164,6 +204,7 @@ TEST(queuechanges, followsanotherclientsrandomedits)
     ASSERT_TRUE(followsserver(host, server));
 
     std::mt19937 rng(1800);
+    int retags = 0;
     auto pick = [&](unsigned n) { return n ? (unsigned)(rng() % n) : 0u; };
     std::vector<std::string> songs = mpdserveroptions::testsongs();
     const int BURSTS = 40;
@@ -185,7 +226,7 @@ TEST(queuechanges, followsanotherclientsrandomedits)
         for (int e = 0; e < edits; e++) {
             unsigned n = other.length();
             mpd_connection *c = other.conn();
-            switch (pick(10)) {
+            switch (pick(13)) {
             case 0:
                 other.add({songs[pick(5)], songs[pick(5)], songs[pick(5)]});
                 break;
@@ -222,6 +263,45 @@ TEST(queuechanges, followsanotherclientsrandomedits)
                     other.check(mpd_run_prio_range(c, (int)pick(256), from, std::min(n, from + 1 + pick(20))), "priority");
                 }
                 break;
+            case 10: {
+                int id = streamid(other, pick(n));
+                if (id >= 0) other.inonelist([&](mpd_connection *l) { sendretag(l, (unsigned)id, "r" + std::to_string(retags++)); }, "retag");
+                break;
+            }
+            case 11: {
+                /* retagged and moved, or shifted by a delete or an insert
+                   before it, in one list */
+                int id = streamid(other, pick(n));
+                if (id < 0 || n < 2) break;
+                unsigned shift = pick(3), to = pick(n);
+                other.inonelist(
+                    [&](mpd_connection *l) {
+                        sendretag(l, (unsigned)id, "r" + std::to_string(retags++));
+                        if (shift == 0) mpd_send_move_id(l, (unsigned)id, to);
+                        if (shift == 1) mpd_send_delete(l, 0);
+                        if (shift == 2) mpd_send_add_id_to(l, songs[pick(5)].c_str(), 0);
+                    },
+                    "retag and move");
+                break;
+            }
+            case 12: {
+                /* several kinds of edit that one refresh sees together */
+                if (n < 10) break;
+                int id = streamid(other, pick(n));
+                unsigned a = pick(n - 2), b = pick(n - 2), d = pick(n - 2);
+                other.inonelist(
+                    [&](mpd_connection *l) {
+                        mpd_send_delete(l, d);
+                        mpd_send_add_id_to(l, songs[pick(5)].c_str(), a);
+                        mpd_send_move(l, b, a);
+                        mpd_send_swap(l, 0, n - 3);
+                        if (id >= 0) sendretag(l, (unsigned)id, "r" + std::to_string(retags++));
+                        mpd_send_add(l, songs[pick(5)].c_str());
+                        mpd_send_delete(l, n - 1);
+                    },
+                    "combined edits");
+                break;
+            }
             }
         }
         ASSERT_TRUE(followsserver(host, server));
@@ -270,4 +350,143 @@ TEST(queuechanges, consumemodethroughsongchanges)
         EXPECT_TRUE(waituntil([&] { return host.getparam("queue", "curpos") == std::to_string(mpcposition(server)); }));
     }
     EXPECT_EQ(host.getparam("queue", "get 0 %t"), "0:29"); /* 04-fourth, playing */
+}
+
+/* The cached titles, as the game shows them. */
+std::vector<std::string> cachedtitles(testhost &host)
+{
+    std::vector<std::string> out;
+    int n = std::stoi(host.getparam("queue", "length"));
+    for (int i = 0; i < n; i++) out.push_back(host.getparam("queue", "get " + std::to_string(i) + " %T"));
+    return out;
+}
+
+/* A stream retagged by another client and moved in the same command list,
+   by a move of its own or by a delete or an insert before it: the refresh
+   that sees both fetches it again rather than take over what it cached. */
+TEST(queuechanges, astreamretaggedandmovedinonelistshowsthenewtags)
+{
+    struct shift {
+        const char *what;
+        std::function<void(mpd_connection *, unsigned id)> send;
+        int at;
+    } cases[] = {
+        {"moved to the front", [](mpd_connection *c, unsigned id) { mpd_send_move_id(c, id, 0); }, 0},
+        {"the first deleted", [](mpd_connection *c, unsigned) { mpd_send_delete(c, 0); }, 4},
+        {"a song added at the front", [](mpd_connection *c, unsigned) { mpd_send_add_id_to(c, "04-fourth.flac", 0); }, 6},
+    };
+    mpdserver server;
+    otherclient other(server);
+    testhost host;
+    ASSERT_NE(host.init(), nullptr);
+    ASSERT_TRUE(connectserver(host, server));
+    for (const shift &c : cases) {
+        SCOPED_TRACE(c.what);
+        server.setqueue(mpdserveroptions::testsongs());
+        int id = mpd_run_add_id(other.conn(), "http://127.0.0.1:9/radio");
+        ASSERT_GE(id, 0) << mpd_connection_get_error_message(other.conn());
+        ASSERT_TRUE(mpd_run_add_tag_id(other.conn(), (unsigned)id, MPD_TAG_TITLE, "Before"));
+        ASSERT_TRUE(waituntil([&] { return host.getparam("queue", "get 5 %T") == "Before"; }));
+        other.inonelist(
+            [&](mpd_connection *l) {
+                mpd_send_clear_all_tags_id(l, (unsigned)id);
+                mpd_send_add_tag_id(l, (unsigned)id, MPD_TAG_TITLE, "After");
+                c.send(l, (unsigned)id);
+            },
+            "retag and shift");
+        EXPECT_TRUE(followsserver(host, server));
+        EXPECT_EQ(host.getparam("queue", "get " + std::to_string(c.at) + " %T"), "After");
+    }
+    EXPECT_EQ(host.count(plugintext("disconnected from mpd")), 0);
+}
+
+namespace {
+
+/* The song's title replaced in the server's own copy of the library, and
+   the file dated ten seconds on, so that the server's update reads it
+   again (a copy made in the same second would look unchanged). */
+void retitle(const mpdserver &server, const std::string &song, const std::string &title)
+{
+    std::string path = server.musicfolder() + "/" + song;
+    struct stat before;
+    ASSERT_EQ(stat(path.c_str(), &before), 0) << path;
+    runresult r = runprogram({"metaflac", "--remove-tag=TITLE", "--set-tag=TITLE=" + title, path});
+    ASSERT_EQ(r.status, 0) << r.out;
+    struct timespec times[2] = {before.st_mtim, before.st_mtim};
+    times[0].tv_sec += 10;
+    times[1].tv_sec += 10;
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+}
+
+/* A library update retags a queued file, and another client shifts it in
+   the queue before the plug-in looks (its thread held up in a volume
+   change meanwhile): the entry shows the new title at its new place, the
+   refresh having fetched every entry reported after the update. */
+TEST(queuechanges, alibraryupdatewithashiftshowsthenewtags)
+{
+    struct shift {
+        const char *what;
+        std::vector<std::string> mpc;
+        int at;
+    } cases[] = {
+        {"the first deleted", {"del", "1"}, 1},
+        {"moved to the front", {"move", "3", "1"}, 0},
+        {"a song added at the front", {"insert", "04-fourth.flac"}, 3},
+    };
+    for (const shift &c : cases) {
+        SCOPED_TRACE(c.what);
+        mpdserveroptions o;
+        o.ownlibrary = true;
+        mpdserver server(o);
+        testhost host;
+        ASSERT_NE(host.init(), nullptr);
+        ASSERT_TRUE(connectserver(host, server));
+        ASSERT_EQ(host.getparam("queue", "get 2 %T"), "Hopp\xEDpolla");
+        {
+            connlockhold hold(host);
+            EXPECT_EQ(host.setparam("vol", "40"), 1);
+            retitle(server, "03-third.flac", "Again");
+            server.mpc({"update", "--wait"});
+            EXPECT_TRUE(waituntil([&] { return server.mpcline({"-f", "%title%", "playlist"}) == "Bar" &&
+                                               server.mpc({"-f", "%title%", "playlist"}).find("Again") != std::string::npos; }));
+            server.mpc(c.mpc);
+        }
+        EXPECT_TRUE(waituntil([&] { return host.getparam("queue", "get " + std::to_string(c.at) + " %T") == "Again"; }))
+            << ::testing::PrintToString(cachedtitles(host));
+        EXPECT_EQ(host.getparam("queue", "length"), std::to_string(mpcqueuelength(server)));
+        EXPECT_EQ(host.count(plugintext("disconnected from mpd")), 0);
+    }
+}
+
+/* mpd hands its song ids out in a cycle of four times its longest queue
+   (here 4): one command list deletes the first song, then adds and
+   deletes songs until the ids have come round, and adds one more, which
+   gets the deleted song's id.  The cached queue shows the new song, not
+   the deleted one. */
+TEST(queuechanges, asongidgivenoutagainshowsthenewsong)
+{
+    mpdserveroptions o;
+    o.maxqueuelength = 4;
+    o.queue = {"01-first.flac", "02-second.flac"};
+    mpdserver server(o);
+    otherclient other(server);
+    testhost host;
+    ASSERT_NE(host.init(), nullptr);
+    ASSERT_TRUE(connectserver(host, server));
+    ASSERT_TRUE(followsserver(host, server));
+    other.inonelist(
+        [](mpd_connection *l) {
+            mpd_send_delete(l, 0);
+            for (int i = 0; i < 13; i++) {
+                mpd_send_add(l, "03-third.flac");
+                mpd_send_delete(l, 1);
+            }
+            mpd_send_add(l, "04-fourth.flac");
+        },
+        "ids round");
+    EXPECT_TRUE(followsserver(host, server));
+    EXPECT_EQ(cachedtitles(host), (std::vector<std::string>{"J\xF3ga", "unknown title"}));
+    EXPECT_EQ(host.count(plugintext("disconnected from mpd")), 0);
 }

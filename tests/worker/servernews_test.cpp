@@ -46,7 +46,7 @@ TEST(outputnews, readonceconnectedandagainafternewsofthem)
     EXPECT_EQ(host.getparam("outputs"), "2");
     EXPECT_EQ(host.getparam("output", "0"), "1");
 
-    const std::string idle = "idle playlist player mixer output options update";
+    const std::string idle = "idle database playlist player mixer output options update";
     std::vector<std::string> refresh = scriptedpeer::refreshlines();
     std::vector<std::string> before = refresh, after{idle};
     before.push_back("outputs");

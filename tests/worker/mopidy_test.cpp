@@ -1,0 +1,222 @@
+/* The plug-in against Mopidy, a music server of its own that speaks MPD's
+   protocol 0.19: what the player does works there too, or fails with the
+   server's refusal and keeps the connection, and the cached queue is the
+   server's through another client's edits.  One Mopidy serves every test
+   here (it takes seconds to start); each test starts from the same queue,
+   stopped, every mode off. */
+#include "peerreplies.h"
+#include "support/connectserver.h"
+#include "support/mpcview.h"
+#include "support/mpdserver.h"
+#include "support/testhost.h"
+
+#include <gtest/gtest.h>
+#include <mpd/client.h>
+
+#include <stdio.h>
+
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace testsupport;
+
+namespace {
+
+/* Songs whose tags the game's character set holds whole. */
+const std::vector<std::string> QUEUE = {"01-first.flac", "02-second.flac", "03-third.flac", "04-fourth.flac",
+                                        "extra/06-sixth.flac"};
+
+/* UTF-8 into the game's 8-bit set, for the texts of these songs. */
+std::string latin1(const std::string &utf8)
+{
+    std::string out;
+    for (size_t i = 0; i < utf8.size(); i++) {
+        unsigned char c = (unsigned char)utf8[i];
+        if (c >= 0xC0 && i + 1 < utf8.size()) {
+            out += (char)(((c & 0x1F) << 6) | ((unsigned char)utf8[++i] & 0x3F));
+        } else {
+            out += (char)c;
+        }
+    }
+    return out;
+}
+
+/* The server's queue as the plug-in shows it with "%T", from mpc (whose
+   %time% Mopidy leaves empty; Mopidy titles a song without tags after its
+   file). */
+std::vector<std::string> serverqueue(const mpdserver &server)
+{
+    std::vector<std::string> out;
+    std::stringstream lines(server.mpc({"-f", "[%title%]", "playlist"}));
+    std::string line;
+    while (std::getline(lines, line)) out.push_back(line.empty() ? "unknown title" : latin1(line));
+    return out;
+}
+
+std::vector<std::string> cachedqueue(testhost &host)
+{
+    std::vector<std::string> out;
+    int n = std::stoi(host.getparam("queue", "length"));
+    for (int i = 0; i < n; i++) out.push_back(host.getparam("queue", "get " + std::to_string(i) + " %T"));
+    return out;
+}
+
+/* Waits until the cached queue is the server's, entry by entry, and not
+   reloading. */
+::testing::AssertionResult followsserver(testhost &host, const mpdserver &server)
+{
+    std::vector<std::string> want = serverqueue(server), got;
+    if (waituntil([&] {
+            got = cachedqueue(host);
+            return got == want && host.getparam("queue", "busy") == "0";
+        }))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "cached " << ::testing::PrintToString(got) << " server "
+                                         << ::testing::PrintToString(want);
+}
+
+/* Still connected, and nothing failed on the way. */
+::testing::AssertionResult keptconnection(testhost &host)
+{
+    if (host.getparam("connect") != "1") return ::testing::AssertionFailure() << "not connected";
+    for (const std::string &t : host.texts())
+        if (t.find("disconnected from mpd") != std::string::npos || t.find("mpd command error") != std::string::npos)
+            return ::testing::AssertionFailure() << t;
+    return ::testing::AssertionSuccess();
+}
+
+class mopidy : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        mpdserveroptions o;
+        o.program = PROGRAM_MOPIDY;
+        o.queue = QUEUE;
+        server = new mpdserver(o);
+    }
+    static void TearDownTestSuite() {
+        delete server;
+        server = nullptr;
+    }
+    void SetUp() override {
+        mpdserver &s = *server;
+        s.mpc({"stop"});
+        for (const char *mode : {"random", "repeat", "single", "consume"}) s.mpc({mode, "off"});
+        s.mpc({"volume", "50"});
+        s.setqueue(QUEUE);
+        ASSERT_NE(host.init(), nullptr);
+        ASSERT_TRUE(connectserver(host, s));
+    }
+    /* The shared server outlives the test: its log goes with the test's
+       failure here. */
+    void TearDown() override {
+        if (!HasFailure()) return;
+        std::string l = server->log();
+        if (l.size() > 4000) l = l.substr(l.size() - 4000);
+        fprintf(stderr, "--- Mopidy's log ---\n%s--- end of Mopidy's log ---\n", l.c_str());
+    }
+
+    static mpdserver *server;
+    testhost host;
+};
+
+mpdserver *mopidy::server = nullptr;
+
+}
+
+/* Connected, the cached queue is the server's; another client's edits
+   (an add, the first deleted, a move, a swap, a clear and a refill) each
+   show in it, entry by entry, the connection kept throughout. */
+TEST_F(mopidy, followsanotherclientsedits)
+{
+    mpdserver &s = *server;
+    ASSERT_TRUE(followsserver(host, s));
+    EXPECT_EQ(host.getparam("queue", "get 0 %A - %T [%t]"), "Foo - Bar [3:00]");
+    EXPECT_EQ(host.getparam("queue", "get 4 %A - %T [%t]"), "\xD6konom - Sechs [0:40]");
+    mpd_connection *other = mpd_connection_new("127.0.0.1", s.port(), 5000);
+    ASSERT_EQ(mpd_connection_get_error(other), MPD_ERROR_SUCCESS);
+    struct edit {
+        const char *what;
+        std::function<void()> make;
+    } edits[] = {
+        {"an add", [&] { s.mpc({"add", s.songuri("extra/07-seventh.flac")}); }},
+        {"the first deleted", [&] { s.mpc({"del", "1"}); }},
+        {"a move", [&] { s.mpc({"move", "1", "4"}); }},
+        {"a swap", [&] { EXPECT_TRUE(mpd_run_swap(other, 0, 3)) << mpd_connection_get_error_message(other); }},
+        {"a clear", [&] { s.mpc({"clear"}); }},
+        {"a refill", [&] { s.setqueue(QUEUE); }},
+    };
+    for (const edit &e : edits) {
+        SCOPED_TRACE(e.what);
+        std::vector<std::string> before = serverqueue(s);
+        e.make();
+        ASSERT_NE(serverqueue(s), before);
+        EXPECT_TRUE(followsserver(host, s));
+        EXPECT_TRUE(keptconnection(host));
+    }
+    mpd_connection_free(other);
+}
+
+/* Play, next, pause, the volume and a mode reach the server; crossfade,
+   which Mopidy does not have, is refused with its own text, and the
+   connection stays for what comes next. */
+TEST_F(mopidy, playercommandsandarefusedcrossfade)
+{
+    mpdserver &s = *server;
+    EXPECT_EQ(host.setparam("play"), 1);
+    EXPECT_TRUE(waituntil([&] { return mpcstate(s) == "playing" && mpcposition(s) == 0; }));
+    EXPECT_EQ(host.setparam("next"), 1);
+    EXPECT_TRUE(waituntil([&] { return mpcposition(s) == 1; }));
+    EXPECT_TRUE(waituntil([&] { return host.getparam("queue", "curpos") == "1"; }));
+    EXPECT_EQ(host.setparam("pause"), 1);
+    EXPECT_TRUE(waituntil([&] { return mpcstate(s) == "paused"; }));
+    EXPECT_EQ(host.setparam("vol", "30"), 1);
+    EXPECT_TRUE(waituntil([&] { return mpcvolume(s) == 30; }));
+    EXPECT_EQ(host.setparam("random", "1"), 1);
+    EXPECT_TRUE(waituntil([&] { return mpcmode(s, "random") == "on"; }));
+    EXPECT_TRUE(waituntil([&] { return host.getparam("random") == "1"; }));
+    EXPECT_TRUE(keptconnection(host));
+
+    EXPECT_EQ(host.setparam("xfade", "5"), 1);
+    EXPECT_TRUE(host.waitline(errorline(12, "Not implemented")));
+    EXPECT_EQ(host.setparam("vol", "40"), 1);
+    EXPECT_TRUE(waituntil([&] { return mpcvolume(s) == 40 && host.getparam("vol") == "40"; }));
+    EXPECT_EQ(host.getparam("connect"), "1");
+    EXPECT_EQ(host.count(plugintext("disconnected from mpd")), 0);
+    EXPECT_EQ(host.count(errorline(12, "Not implemented")), 1);
+}
+
+/* The plug-in's own queue edits: a song added by its URI and by a search,
+   a delete, a shuffle, a save, the saved playlists, a load and a clear;
+   after each the cached queue is the server's. */
+TEST_F(mopidy, thequeuesubcommands)
+{
+    mpdserver &s = *server;
+    struct step {
+        const char *command;
+        std::string line; /* waited for; empty: none */
+    } steps[] = {
+        {"add local:track:extra/07-seventh.flac", "added 1 song"},
+        {"add \xD6konom", "added 2 songs"},
+        {"del 0", ""},
+        {"shuffle", ""},
+        {"save melodeckmix", "saved melodeckmix"},
+        {"playlists", "melodeckmix"},
+        {"clear", ""},
+        {"load melodeckmix", "added 7 songs"},
+    };
+    for (const step &st : steps) {
+        SCOPED_TRACE(st.command);
+        size_t from = host.linecount();
+        std::vector<std::string> before = serverqueue(s);
+        EXPECT_EQ(host.setparam("queue", st.command), 1);
+        if (!st.line.empty()) {
+            EXPECT_TRUE(host.waitline(st.line, from)) << host.transcript();
+        }
+        EXPECT_TRUE(followsserver(host, s));
+        EXPECT_TRUE(keptconnection(host));
+    }
+    EXPECT_EQ(host.getparam("queue", "length"), "7");
+    s.mpc({"rm", "melodeckmix"});
+}
