@@ -39,7 +39,7 @@ std::vector<std::string> requestssince(const scriptedpeer &peer, size_t from)
     std::vector<std::string> all = scriptedpeer::withoutrefreshes(received);
     for (size_t i = 0; i < all.size(); i++)
         if (all[i] != "status" && all[i] != "currentsong" && all[i].rfind("idle", 0) != 0 && all[i] != "noidle" &&
-            all[i].rfind("command_list", 0) != 0 && all[i].rfind("tagtypes", 0) != 0)
+            all[i] != "outputs" && all[i].rfind("command_list", 0) != 0 && all[i].rfind("tagtypes", 0) != 0)
             out.push_back(all[i]);
     return out;
 }

@@ -45,8 +45,11 @@ std::vector<std::string> commandssince(const scriptedpeer &peer, size_t from)
     received.erase(received.begin(), received.begin() + std::min(from, received.size()));
     std::vector<std::string> all = scriptedpeer::withoutrefreshes(received);
     for (size_t i = 0; i < all.size(); i++)
+        /* the outputs are the refresh's own too: listed once connected,
+           after the first refresh's swap, which may come after the
+           caller's mark */
         if (all[i] != "status" && all[i] != "currentsong" && all[i].rfind("playlistinfo", 0) != 0 &&
-            all[i].rfind("idle", 0) != 0 && all[i] != "noidle")
+            all[i].rfind("idle", 0) != 0 && all[i] != "noidle" && all[i] != "outputs")
             out.push_back(all[i]);
     return out;
 }
