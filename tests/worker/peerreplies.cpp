@@ -36,7 +36,11 @@ std::string errorline(int code, const std::string &text)
 
 bool connectpeer(testhost &host, const scriptedpeer &peer, int length)
 {
-    return host.connect(peer.connectvalue()) && host.waitrefreshed(50, length);
+    /* The connect's traffic ends with the outputs, read once the first
+       refresh has stored its state: a request sent before they are asked
+       for would find them among its own lines. */
+    size_t from = peer.received().size();
+    return host.connect(peer.connectvalue()) && host.waitrefreshed(50, length) && peer.waitreceived("outputs", from);
 }
 
 std::vector<std::string> commandssince(const scriptedpeer &peer, size_t from)

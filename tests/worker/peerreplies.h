@@ -21,7 +21,8 @@ std::string status(int version, int length, int pos = -1, int seconds = 180);
 std::string errorline(int code, const std::string &text);
 
 /* Connect to the peer and wait for the first refresh of a status with
-   length songs (and the default volume, 50). */
+   length songs (and the default volume, 50), and for the outputs read
+   after it. */
 bool connectpeer(testsupport::testhost &host, const testsupport::scriptedpeer &peer, int length);
 
 /* The lines received from index from on that are not the polling nor the
