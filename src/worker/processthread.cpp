@@ -92,10 +92,16 @@ static bool execute(const mpdcommand &cmd, threadstate &ts)
         return true;
     case MPDCMD_REFRESH:
         if (!connection.conn) return true;
+        /* The outputs before the state is stored, so that whoever sees
+           the refresh done sees them too; and again should news of them
+           have come ahead of the refresh's own answer. */
+        if (!mpdrefreshoutputs()) return false;
         unsigned before = connection.queueversion;
         if (!mpdrefresh(announcesong)) return false;
-        notenews(before); /* what came ahead of the refresh's own answer */
-        return mpdrefreshextras();
+        notenews(before);
+        if (!mpdrefreshoutputs()) return false;
+        mpdfollowupdate();
+        return true;
     }
     /* A search or a view of the cached queue must see every edit typed
        before it, whose refresh is queued behind it. */

@@ -231,7 +231,9 @@ TEST(news, therequestgoesoutwiththenoidle)
    noidle came, which it then leaves unanswered) comes ahead of the
    request's answer: read as the idle answer, never as the request's.  The
    refresh behind the request shows what the news was about (the outputs
-   listed again), and no second one is asked for.  A search of the cached
+   listed again: ahead of the refresh's own requests when the news came
+   before the refresh, behind them when it came ahead of their answer), and
+   no second one is asked for.  A search of the cached
    queue goes out as the status that tells whether the cache is up to
    date. */
 TEST(news, newscrossingthenoidleisnoanswertotherequest)
@@ -240,11 +242,11 @@ TEST(news, newscrossingthenoidleisnoanswertotherequest)
         leaving way;
         std::vector<std::string> expected;
     } cases[] = {
-        {LEAVINGS[0], expand({"noidle", "next", "REFRESH", "outputs", IDLE})},
-        {LEAVINGS[1], expand({"noidle", "delete \"0\"", "REFRESH", "outputs", IDLE})},
+        {LEAVINGS[0], expand({"noidle", "next", "outputs", "REFRESH", IDLE})},
+        {LEAVINGS[1], expand({"noidle", "delete \"0\"", "outputs", "REFRESH", IDLE})},
         {LEAVINGS[2], expand({"noidle", "REFRESH", "outputs", IDLE})},
         {{"a search of the cached queue", "queue", "find zz", "status"},
-         expand({"noidle", "status", "REFRESH", "outputs", IDLE})},
+         expand({"noidle", "status", "outputs", "REFRESH", IDLE})},
     };
     for (const crossing &c : cases) {
         SCOPED_TRACE(c.way.what);

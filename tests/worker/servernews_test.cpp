@@ -47,11 +47,11 @@ TEST(outputnews, readonceconnectedandagainafternewsofthem)
     EXPECT_EQ(host.getparam("output", "0"), "1");
 
     const std::string idle = "idle database playlist player mixer output options update";
+    /* The outputs asked for ahead of the refresh's own requests. */
     std::vector<std::string> refresh = scriptedpeer::refreshlines();
-    std::vector<std::string> before = refresh, after{idle};
-    before.push_back("outputs");
+    std::vector<std::string> before{"outputs"}, after{idle, "outputs"};
+    before.insert(before.end(), refresh.begin(), refresh.end());
     after.insert(after.end(), refresh.begin(), refresh.end());
-    after.push_back("outputs");
     after.push_back(idle);
     std::vector<std::string> seen = peer.received();
     size_t first = std::find(seen.begin(), seen.end(), idle) - seen.begin();

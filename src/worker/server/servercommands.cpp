@@ -19,10 +19,9 @@ bool mpdservercommand(int code, const char *arg)
     }
 }
 
-bool mpdrefreshextras()
+bool mpdrefreshoutputs()
 {
     mpd_connection *conn = connection.conn;
-    mpdfollowupdate();
     if (!serverextras.outputsstale || mpdreadoutputs(conn)) return true;
     /* A server that refuses the list (a password without "read", a server
        without outputs) keeps the connection: the cache stays empty until

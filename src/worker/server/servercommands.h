@@ -34,14 +34,14 @@ bool mpdupdatelibrary(const char *arg);
 
 /* The server's outputs into the cache; false when the request failed. */
 bool mpdreadoutputs(mpd_connection *conn);
-/* The rescan's state from the status the refresh stored; "library
-   updated" once the player's is done. */
+/* After a successful refresh: the rescan's state from the status it
+   stored; "library updated" once the player's is done. */
 void mpdfollowupdate();
 
-/* After a successful refresh: the rescan's state from the status it
-   stored, its end told; the outputs read when they are stale.  False when
-   the connection failed. */
-bool mpdrefreshextras();
+/* Before a refresh stores what it read: the outputs read when they are
+   stale, so that a refresh that shows its state has them too.  False when
+   the connection failed; a server that refuses the list keeps it. */
+bool mpdrefreshoutputs();
 
 }
 
