@@ -67,14 +67,26 @@ std::vector<std::string> cachedqueue(testhost &host)
    reloading. */
 ::testing::AssertionResult followsserver(testhost &host, const mpdserver &server)
 {
-    std::vector<std::string> want = serverqueue(server), got;
+    std::vector<std::string> want, got;
     if (waituntil([&] {
+            want = serverqueue(server);
             got = cachedqueue(host);
             return got == want && host.getparam("queue", "busy") == "0";
         }))
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "cached " << ::testing::PrintToString(got) << " server "
                                          << ::testing::PrintToString(want);
+}
+
+/* The server's queue version, which every change of the queue raises. */
+unsigned queueversion(const mpdserver &server)
+{
+    mpd_connection *c = mpd_connection_new("127.0.0.1", server.port(), 5000);
+    mpd_status *status = c ? mpd_run_status(c) : nullptr;
+    unsigned version = status ? mpd_status_get_queue_version(status) : 0;
+    if (status) mpd_status_free(status);
+    if (c) mpd_connection_free(c);
+    return version;
 }
 
 /* Still connected, and nothing failed on the way. */
@@ -196,23 +208,28 @@ TEST_F(mopidy, thequeuesubcommands)
     struct step {
         const char *command;
         std::string line; /* waited for; empty: none */
+        bool edits;       /* changes the queue */
     } steps[] = {
-        {"add local:track:extra/07-seventh.flac", "added 1 song"},
-        {"add \xD6konom", "added 2 songs"},
-        {"del 0", ""},
-        {"shuffle", ""},
-        {"save melodeckmix", "saved melodeckmix"},
-        {"playlists", "melodeckmix"},
-        {"clear", ""},
-        {"load melodeckmix", "added 7 songs"},
+        {"add local:track:extra/07-seventh.flac", "added 1 song", true},
+        {"add \xD6konom", "added 2 songs", true},
+        {"del 0", "", true},
+        {"shuffle", "", true},
+        {"save melodeckmix", "saved melodeckmix", false},
+        {"playlists", "melodeckmix", false},
+        {"clear", "", true},
+        {"load melodeckmix", "added 7 songs", true},
     };
     for (const step &st : steps) {
         SCOPED_TRACE(st.command);
         size_t from = host.linecount();
-        std::vector<std::string> before = serverqueue(s);
+        unsigned version = queueversion(s);
         EXPECT_EQ(host.setparam("queue", st.command), 1);
         if (!st.line.empty()) {
             EXPECT_TRUE(host.waitline(st.line, from)) << host.transcript();
+        }
+        /* done by the server before the cache is compared with it */
+        if (st.edits) {
+            EXPECT_TRUE(waituntil([&] { return queueversion(s) != version; }));
         }
         EXPECT_TRUE(followsserver(host, s));
         EXPECT_TRUE(keptconnection(host));
