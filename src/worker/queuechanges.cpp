@@ -51,6 +51,7 @@ struct changebuild {
     int delta;                  /* new position - cached position of the last id found moved */
     bool holed;                 /* a position nothing fills: fresh ends before it */
     bool refetch;               /* every reported entry is fetched, none taken over */
+    bool streams;               /* cached holds streams */
 };
 
 /* Whether the cached entry at from may stand for its id at another
@@ -59,7 +60,9 @@ struct changebuild {
    change would otherwise keep the old tags for ever. */
 bool reusable(const changebuild &b, int from)
 {
-    return !b.refetch && !mpdentryisstream(*b.cached[from]);
+    /* a cache without streams needs no look into the records, strewn over
+       the heap: a shuffle moves every one */
+    return !b.refetch && !(b.streams && mpdentryisstream(*b.cached[from]));
 }
 
 void take(changebuild &b, int from)
@@ -361,14 +364,14 @@ bool cuttofilled(changebuild &b)
 mpdreloadresult mpdqueuechanges(mpd_connection *conn, unsigned since, unsigned length,
                                 const vector<mpdentry *> &cached, const vector<unsigned> &cachedids,
                                 vector<mpdentry *> &loaded, vector<unsigned> &loadedids, mpdqueuereuse &reuse,
-                                bool refetch)
+                                bool refetch, unsigned &streams)
 {
     int room = cached.length() + QUEUE_RESERVE_MAX;
     loaded.reserve(length < (unsigned)room ? (int)length : room);
     reuse.kept = new unsigned char[cached.length() + 1]();
     while (!loadedids.empty()) loadedids.pop();
     loadedids.reserve(loaded.alen);
-    changebuild b = {cached, cachedids.buf, loaded, loadedids, {}, {}, reuse.kept, 0, 0, false, refetch};
+    changebuild b = {cached, cachedids.buf, loaded, loadedids, {}, {}, reuse.kept, 0, 0, false, refetch, streams > 0};
     b.origin.reserve(loaded.alen);
 
     mpdreloadresult result = recvchanges(conn, since, length, b);
@@ -380,6 +383,10 @@ mpdreloadresult mpdqueuechanges(mpd_connection *conn, unsigned since, unsigned l
     if (result == RELOAD_REFUSED) cutto(b, 0);
     bool cut = cuttofilled(b);
     if (result == RELOAD_DONE && (cut || b.holed)) result = RELOAD_SHORT;
+    /* what was taken over from a cache without streams is none */
+    streams = 0;
+    for (int pos = 0; pos < loaded.length(); pos++)
+        if ((b.streams || !b.origin[pos]) && mpdentryisstream(*loaded[pos])) streams++;
     return result;
 }
 

@@ -36,13 +36,14 @@ struct mpdqueuereuse {
    (RELOAD_FAILED).  A position that nothing fills (neither the change list
    nor the cache) or a song gone before it was fetched means the queue
    changed again under the refresh: the entries before it, RELOAD_SHORT.
-   A refusal of any of the requests is cleared and leaves loaded empty
+   streams is the number of streams in cached, and becomes the number in
+   loaded.  A refusal of any of the requests is cleared and leaves loaded empty
    (RELOAD_REFUSED).  A length at or past QUEUE_LENGTH_BROKEN is a broken
    answer.  Never keeps more than length entries. */
 mpdreloadresult mpdqueuechanges(mpd_connection *conn, unsigned since, unsigned length,
                                 const vector<mpdentry *> &cached, const vector<unsigned> &cachedids,
                                 vector<mpdentry *> &loaded, vector<unsigned> &loadedids, mpdqueuereuse &reuse,
-                                bool refetch);
+                                bool refetch, unsigned &streams);
 
 /* The ids of entries, in their order, into ids (emptied first). */
 void mpdqueueids(const vector<mpdentry *> &entries, vector<unsigned> &ids);

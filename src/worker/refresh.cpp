@@ -13,6 +13,16 @@ namespace melodeck {
 /* The ids of the cached queue, position by position, for the next change
    list: the processing thread's alone, replaced with the queue. */
 static vector<unsigned> cachedids;
+/* How many of its entries are streams. */
+static unsigned cachedstreams;
+
+static unsigned countstreams(const vector<mpdentry *> &entries)
+{
+    unsigned n = 0;
+    for (int pos = 0; pos < entries.length(); pos++)
+        if (mpdentryisstream(*entries[pos])) n++;
+    return n;
+}
 
 /* A version the cached queue had (or passed) when the server's news was
    last read, and whether a library update has come since which the cached
@@ -133,8 +143,10 @@ bool mpdrefresh(bool &announcesong)
     if (cachedids.length() != mpdqueue.length()) since = 0;
     if (since != 0 && idsreused(since, version, (unsigned)cachedids.length(), length)) since = 0;
     mpdreloadresult reload = RELOAD_REFUSED;
+    unsigned streams = cachedstreams;
     if (since != 0) {
-        reload = mpdqueuechanges(conn, since, length, mpdqueue, cachedids, loaded, loadedids, reuse, retagging);
+        reload = mpdqueuechanges(conn, since, length, mpdqueue, cachedids, loaded, loadedids, reuse, retagging,
+                                 streams);
         /* The change list or a fetch refused (a server that does not know
            them): nothing was kept, the queue is loaded whole instead. */
         if (reload == RELOAD_REFUSED) mpdqueuefreeold(loaded, reuse);
@@ -142,6 +154,7 @@ bool mpdrefresh(bool &announcesong)
     if (reload == RELOAD_REFUSED) {
         reload = reloadwhole(conn, length, loaded);
         mpdqueueids(loaded, loadedids);
+        streams = countstreams(loaded);
     }
     /* The queue now loaded shows every library update before it. */
     if (reload == RELOAD_DONE) {
@@ -160,6 +173,7 @@ bool mpdrefresh(bool &announcesong)
     droplock(connlock);
     mpdqueuefreeold(loaded, reuse);
     cachedids.swap(loadedids);
+    cachedstreams = streams;
 
     announcesong = false;
     return reload != RELOAD_FAILED;
