@@ -140,7 +140,12 @@ int queue(const char *value)
 {
     if (!value[0]) return refuse("error: invalid subcommand");
     queueedit edit;
-    if (parsequeueedit(value, edit)) return edit.error ? refuse(edit.error) : queuecommand(edit.code, edit.arg);
+    if (parsequeueedit(value, edit)) {
+        /* A count that is no number is refused as every other number is,
+           naming what was typed. */
+        if (edit.error && edit.code == MPDCMD_SHOW) return invalidnumber(edit.arg);
+        return edit.error ? refuse(edit.error) : queuecommand(edit.code, edit.arg);
+    }
     queuerequest req;
     parsequeuerequest(req, value);
     fixedstr answer;

@@ -457,7 +457,7 @@ TEST_F(queueplay, showsthequeuearoundthecurrentsong)
     for (const char *bad : {"show x", "show -1", "show 2x", "show +3"}) {
         setoutcome r = set("queue", bad);
         EXPECT_EQ(r.result, 0) << bad;
-        EXPECT_EQ(r.lines, std::vector<printed>{reply("error: invalid number")}) << bad;
+        EXPECT_EQ(r.lines, std::vector<printed>{reply(std::string("error: invalid number: ") + (bad + 5))}) << bad;
     }
     for (const char *missing : {"insert", "insert  ", "searchplay", "searchplay "}) {
         setoutcome r = set("queue", missing);

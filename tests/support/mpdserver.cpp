@@ -508,7 +508,15 @@ void mpdserver::restart()
 
 void mpdserver::suspend()
 {
-    if (pid > 0) kill(pid, SIGSTOP);
+    if (pid <= 0) return;
+    kill(pid, SIGSTOP);
+    /* kill returns before the server's threads have all stopped, and one
+       still running would answer a request sent right after.  The stop is
+       reported only once every thread has stopped; a server that dies
+       instead is reaped here, which stop() takes as gone. */
+    int st;
+    while (waitpid(pid, &st, WUNTRACED) < 0 && errno == EINTR) {
+    }
 }
 
 void mpdserver::resume()
