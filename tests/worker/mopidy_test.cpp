@@ -237,3 +237,53 @@ TEST_F(mopidy, thequeuesubcommands)
     EXPECT_EQ(host.getparam("queue", "length"), "7");
     s.mpc({"rm", "melodeckmix"});
 }
+
+/* The rest of what the player can ask for, in one run: each request either
+   works or is refused with the server's own text, and the connection
+   stays for the next.  A search of the cache that finds nothing follows
+   each one, so that its line says the request before it has been
+   answered. */
+TEST_F(mopidy, everyotherrequestworksorisrefusedandkeepstheconnection)
+{
+    mpdserver &s = *server;
+    const char FENCE[] = "melodeck: no songs found for #fence#";
+    struct request {
+        const char *name;
+        const char *value;
+    } requests[] = {
+        {"play", "1"},        {"seek", "50"},          {"seek", "+5"},          {"seek", "0:10"},
+        {"prev", ""},         {"volp", ""},            {"volm", ""},            {"vol", "+5"},
+        {"mute", ""},         {"mute", ""},            {"pause", "1"},          {"pause", "0"},
+        {"consume", "on"},    {"consume", "off"},      {"repeat", "on"},        {"repeat", "off"},
+        {"single", "on"},     {"single", "off"},       {"random", "off"},       {"queue", "ls"},
+        {"queue", "ls extra"}, {"queue", "ls nowhere"}, {"queue", "artists"},   {"queue", "albums"},
+        {"queue", "albums Foo"}, {"queue", "more"},    {"queue", "show"},       {"queue", "show 1"},
+        {"queue", "move 0 1"}, {"queue", "del 3-4"},   {"queue", "insert \xD6konom"}, {"queue", "searchplay Bar"},
+        {"queue", "rm nosuchlist"}, {"outputs", ""},   {"update", ""},
+    };
+    for (const request &r : requests) {
+        std::string what = std::string(r.name) + " " + r.value;
+        SCOPED_TRACE(what);
+        size_t from = host.linecount();
+        ASSERT_EQ(host.setparam(r.name, r.value), 1) << host.transcript();
+        ASSERT_EQ(host.setparam("queue", "find #fence#"), 1) << host.transcript();
+        ASSERT_TRUE(host.waitline(FENCE, from)) << host.transcript();
+        EXPECT_EQ(host.getparam("connect"), "1");
+        for (const std::string &t : host.texts(from)) {
+            EXPECT_EQ(t.find("disconnected from mpd"), std::string::npos) << t;
+            /* a refusal names the request's own code and the server's text */
+            if (t.find("mpd command error") != std::string::npos) {
+                EXPECT_EQ(t.rfind("melodeck: mpd command error (cmd: ", 0), 0u) << t;
+            }
+        }
+    }
+    /* A stop drops what is queued behind it when it runs: the view of
+       the queue waits for the stop to be seen. */
+    EXPECT_EQ(host.setparam("stop"), 1);
+    EXPECT_TRUE(waituntil([&] { return mpcstate(s) == "stopped" && host.getparam("stop") == "1"; }));
+    size_t from = host.linecount();
+    EXPECT_EQ(host.setparam("queue", "show"), 1);
+    EXPECT_TRUE(host.waitline(plugintext("stopped"), from)) << host.transcript();
+    EXPECT_TRUE(followsserver(host, s));
+    EXPECT_EQ(host.count(plugintext("disconnected from mpd")), 0);
+}

@@ -13,8 +13,17 @@ namespace melodeck {
 bool mpdupdatelibrary(const char *arg)
 {
     mpdutf8arg path(arg);
-    unsigned job = mpd_run_update(connection.conn, arg[0] ? path.text : 0);
-    if (job == 0) return false;
+    /* Not mpd_run_update: it leaves the answer unfinished when the job is
+       0, and that is a good answer too: the server took the request and
+       started nothing (Mopidy's library is scanned by Mopidy itself). */
+    mpd_connection *conn = connection.conn;
+    if (!mpd_send_update(conn, arg[0] ? path.text : 0)) return false;
+    unsigned job = mpd_recv_update_id(conn);
+    if (!mpd_response_finish(conn)) return false;
+    if (job == 0) {
+        conmsgsafe(MSG_INFO, "the server started no library rescan");
+        return true;
+    }
     serverextras.updatejob = job;
     /* So that a query right after sees it run, before the refresh. */
     takelock(connlock);
