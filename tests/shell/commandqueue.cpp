@@ -19,6 +19,21 @@ std::string quoted(int n)
     return "\"" + std::to_string(n) + "\"";
 }
 
+/* The lines the peer received from index start up to the thread's next
+   wait in idle mode, once it waits there; false when it never does. */
+bool untilnextwait(const scriptedpeer &peer, size_t start, std::vector<std::string> &lines)
+{
+    auto idleafter = [&](const peerlog &log) {
+        for (size_t i = start; i < log.lines.size(); i++)
+            if (log.lines[i].rfind("idle", 0) == 0) return i;
+        return log.lines.size();
+    };
+    if (!peer.waitfor([&](const peerlog &log) { return idleafter(log) < log.lines.size(); })) return false;
+    peerlog log = peer.log();
+    lines.assign(log.lines.begin() + start, log.lines.begin() + idleafter(log));
+    return true;
+}
+
 }
 
 TEST_F(commandqueue, holdsthirtytwoandrefreshescountbutmaygobeyond)
@@ -91,15 +106,8 @@ TEST_F(commandqueue, commandqueuedwhilebusyrunsbeforethenextwait)
     ASSERT_EQ(all[start], "pause");
     peer.release(pause);
 
-    auto idleafter = [&](const peerlog &log) {
-        for (size_t i = start; i < log.lines.size(); i++)
-            if (log.lines[i].rfind("idle", 0) == 0) return i;
-        return log.lines.size();
-    };
-    ASSERT_TRUE(peer.waitfor([&](const peerlog &log) { return idleafter(log) < log.lines.size(); }))
-        << "the thread never waited again";
-    peerlog log = peer.log();
-    std::vector<std::string> before(log.lines.begin() + start, log.lines.begin() + idleafter(log));
+    std::vector<std::string> before;
+    ASSERT_TRUE(untilnextwait(peer, start, before)) << "the thread never waited again";
     EXPECT_NE(std::find(before.begin(), before.end(), "next"), before.end())
         << "the thread went to wait with next pending";
 }
@@ -119,16 +127,9 @@ TEST_F(commandqueue, astopdropsthelatercodestoo)
     ASSERT_EQ(all[start], "stop");
     peer.release(stop);
 
-    auto idleafter = [&](const peerlog &log) {
-        for (size_t i = start; i < log.lines.size(); i++)
-            if (log.lines[i].rfind("idle", 0) == 0) return i;
-        return log.lines.size();
-    };
-    ASSERT_TRUE(peer.waitfor([&](const peerlog &log) { return idleafter(log) < log.lines.size(); }))
-        << "the thread never waited again";
-    peerlog log = peer.log();
-    for (size_t i = start; i < idleafter(log); i++) {
-        const std::string &line = log.lines[i];
+    std::vector<std::string> before;
+    ASSERT_TRUE(untilnextwait(peer, start, before)) << "the thread never waited again";
+    for (const std::string &line : before) {
         EXPECT_NE(line.rfind("add", 0), 0u) << line;
         EXPECT_NE(line.rfind("search", 0), 0u) << line;
         EXPECT_NE(line.rfind("play", 0), 0u) << line;
