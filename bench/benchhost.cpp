@@ -5,7 +5,7 @@
 
 #include "shell/locks.h"
 #include "shell/state.h"
-#include "worker/queuereload.h"
+#include "worker/queue/queuereload.h"
 
 #include <mpd/client.h>
 

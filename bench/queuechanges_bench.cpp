@@ -12,8 +12,8 @@
 #include "shell/locks.h"
 #include "shell/state.h"
 #include "support/mpdserver.h"
-#include "worker/pipeline.h"
-#include "worker/queuereload.h"
+#include "worker/queue/pipeline.h"
+#include "worker/queue/queuereload.h"
 
 #include <mpd/client.h>
 

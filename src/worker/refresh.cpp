@@ -2,7 +2,7 @@
 
 #include "present/currentplaying.h"
 #include "idlewait.h"
-#include "queuechanges.h"
+#include "queue/queuechanges.h"
 #include "shell/locks.h"
 #include "shell/state.h"
 

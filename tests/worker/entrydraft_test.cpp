@@ -3,7 +3,7 @@
    duration, file and first values of the six tags, for the lines real
    servers send and for odd ones. */
 #include "shell/queueentry.h"
-#include "worker/entrydraft.h"
+#include "worker/queue/entrydraft.h"
 
 #include <gtest/gtest.h>
 #include <mpd/client.h>

@@ -1,6 +1,6 @@
 /* The positions of the cached queue by id: mpd's dense ids, ids spread
    wide (the hashed table), an id held twice, ids not held. */
-#include "worker/idindex.h"
+#include "worker/queue/idindex.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "shell/readint.h"
 #include "shell/state.h"
 #include "worker/heldrefusal.h"
-#include "worker/recvlisting.h"
+#include "worker/queue/recvlisting.h"
 #include "worker/request.h"
 
 #include <limits.h>

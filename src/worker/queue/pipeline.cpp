@@ -1,6 +1,6 @@
 #include "pipeline.h"
 
-#include "connect.h"
+#include "worker/connect.h"
 #include "recvlisting.h"
 
 #include <mpd/async.h>

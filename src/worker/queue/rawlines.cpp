@@ -1,7 +1,7 @@
 #include "rawlines.h"
 
-#include "connect.h"
-#include "heldrefusal.h"
+#include "worker/connect.h"
+#include "worker/heldrefusal.h"
 #include "recvlisting.h"
 
 #include <errno.h>

@@ -1,9 +1,9 @@
 #include "queuechanges.h"
 
-#include "commandqueue.h"
+#include "worker/commandqueue.h"
 #include "entrydraft.h"
 #include "idindex.h"
-#include "heldrefusal.h"
+#include "worker/heldrefusal.h"
 #include "pipeline.h"
 #include "rawlines.h"
 #include "recvlisting.h"

@@ -1,6 +1,6 @@
 #include "queuereload.h"
 
-#include "commandqueue.h"
+#include "worker/commandqueue.h"
 #include "entrydraft.h"
 #include "pipeline.h"
 #include "recvlisting.h"

@@ -1,6 +1,6 @@
 #include "recvlisting.h"
 
-#include "commandqueue.h"
+#include "worker/commandqueue.h"
 #include "entrydraft.h"
 
 #include <mpd/client.h>
