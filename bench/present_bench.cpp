@@ -6,7 +6,7 @@
 #include "fixedstr.h"
 #include "mpdtypes.h"
 #include "present/formatsong.h"
-#include "shell/decodeutf8.h"
+#include "present/decodeutf8.h"
 #include "shell/state.h"
 
 #include <benchmark/benchmark.h>

@@ -1,6 +1,6 @@
 #include "formatsong.h"
 
-#include "shell/decodeutf8.h"
+#include "present/decodeutf8.h"
 #include "shell/queueentry.h"
 #include "shell/state.h"
 #include "shell/stringformatter.h"

@@ -1,6 +1,6 @@
 #include "utf2brix.h"
 
-#include "shell/decodeutf8.h"
+#include "present/decodeutf8.h"
 
 #include <string.h>
 

@@ -1,6 +1,6 @@
 /* decodeutf8 on arbitrary bytes: never writes past the destination, never
    yields more bytes than the source, and ASCII input comes out unchanged. */
-#include "shell/decodeutf8.h"
+#include "present/decodeutf8.h"
 
 #include <stdint.h>
 #include <stdlib.h>

@@ -2,7 +2,7 @@
    iconv, malformed input against the decoder's own rules. */
 #include "songstate.h"
 
-#include "shell/decodeutf8.h"
+#include "present/decodeutf8.h"
 
 #include <errno.h>
 #include <iconv.h>

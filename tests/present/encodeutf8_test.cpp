@@ -1,8 +1,8 @@
 /* ISO-8859-1 into UTF-8, the way typed text goes to the server: every byte
    against the decoder that brings it back, and the cut at the room's
    end. */
-#include "shell/decodeutf8.h"
-#include "shell/encodeutf8.h"
+#include "present/decodeutf8.h"
+#include "present/encodeutf8.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "hostapi.h"
 #include "queueedit.h"
 #include "shell/console.h"
-#include "shell/decodeutf8.h"
+#include "present/decodeutf8.h"
 #include "shell/vector.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "queueedit.h"
 
 #include "shell/console.h"
-#include "shell/encodeutf8.h"
+#include "present/encodeutf8.h"
 #include "shell/locks.h"
 #include "shell/readint.h"
 #include "shell/state.h"

@@ -5,7 +5,7 @@
 #include "keptlist.h"
 #include "present/queuesong.h"
 #include "shell/console.h"
-#include "shell/decodeutf8.h"
+#include "present/decodeutf8.h"
 #include "shell/queueentry.h"
 #include "shell/state.h"
 #include "shell/stringformatter.h"

@@ -1,7 +1,7 @@
 #include "servercommands.h"
 
 #include "shell/console.h"
-#include "shell/decodeutf8.h"
+#include "present/decodeutf8.h"
 #include "shell/locks.h"
 #include "shell/serverextras.h"
 #include "shell/state.h"
