@@ -513,10 +513,13 @@ void mpdserver::suspend()
     /* kill returns before the server's threads have all stopped, and one
        still running would answer a request sent right after.  The stop is
        reported only once every thread has stopped; a server that dies
-       instead is reaped here, which stop() takes as gone. */
+       instead is reaped here and forgotten, so that no later signal can
+       reach another process given its number. */
     int st;
-    while (waitpid(pid, &st, WUNTRACED) < 0 && errno == EINTR) {
+    pid_t r;
+    while ((r = waitpid(pid, &st, WUNTRACED)) < 0 && errno == EINTR) {
     }
+    if (r < 0 || (r == pid && !WIFSTOPPED(st))) pid = 0;
 }
 
 void mpdserver::resume()

@@ -219,21 +219,26 @@ TEST(changelist, aqueuechangedagainunderthereloadisnoerror)
 
 /* A long queue's changes come in windows of 16,384 positions, so that no
    answer outgrows the server's output buffer and the server lists the
-   next window while one is read: three in flight, a "ping" standing in
+   next window while one is read: eight in flight, a "ping" standing in
    for each window no longer left to ask for.  Each window's answer names
    positions of that window only. */
 TEST(changelist, longqueuesaskinwindows)
 {
-    {
-        SCOPED_TRACE("windows");
-        editedpeer p(40000);
+    /* fewer windows than are kept in flight, and more: each asked once,
+       in order, the last one cut at the length */
+    for (unsigned length : {40000u, 140000u}) {
+        SCOPED_TRACE(length);
+        editedpeer p((int)length);
+        unsigned windows = (length + 16383) / 16384;
+        auto window = [&](unsigned w) {
+            unsigned end = w + 1 < windows ? (w + 1) * 16384 : length;
+            return "plchangesposid \"1\" \"" + std::to_string(w * 16384) + ":" + std::to_string(end) + "\"";
+        };
         ASSERT_TRUE(p.start());
-        ASSERT_TRUE(p.peer.waitreceived("plchangesposid \"1\" \"32768:40000\"", p.from));
+        ASSERT_TRUE(p.peer.waitreceived(window(windows - 1), p.from));
         std::vector<std::string> asked = requestssince(p.peer, p.from);
-        ASSERT_GE(asked.size(), 3u);
-        EXPECT_EQ(asked[0], "plchangesposid \"1\" \"0:16384\"");
-        EXPECT_EQ(asked[1], "plchangesposid \"1\" \"16384:32768\"");
-        EXPECT_EQ(asked[2], "plchangesposid \"1\" \"32768:40000\"");
+        ASSERT_GE(asked.size(), windows);
+        for (unsigned w = 0; w < windows; w++) EXPECT_EQ(asked[w], window(w));
         EXPECT_EQ(p.host.count(plugintext("disconnected from mpd")), 0);
     }
     {

@@ -4,7 +4,6 @@
 #include "entrydraft.h"
 #include "idindex.h"
 #include "worker/heldrefusal.h"
-#include "pipeline.h"
 #include "rawlines.h"
 #include "recvlisting.h"
 
@@ -19,9 +18,16 @@ namespace {
 /* Positions per change list: a change of every entry of a long queue must
    not come as one answer, which would outgrow the server's output buffer
    (8 MB by default, about 300,000 changes) and cost the connection; and
-   windows kept in flight (pipeline.h) let the server list the next while
+   windows kept in flight let the server list the next while
    one is read.  At 25 bytes a change, a window is at most 400 KB. */
 enum { CHANGES_WINDOW = 1 << 14 };
+
+/* Positions asked for ahead of the one being read: up to eight windows,
+   at most 3.3 MB of answers waiting in the server's buffer.  A short
+   change (an append to a long queue) is then one round trip, however
+   many windows its queue takes, where three windows in flight made the
+   empty answers of the front wait on each other. */
+enum { CHANGES_INFLIGHT = 8 * CHANGES_WINDOW };
 
 /* Changes between two looks at the run flag: a change costs a fraction of
    a microsecond, so deinit still never waits for a long list. */
@@ -174,17 +180,17 @@ changeread recvchange(mpdrawlines &r, unsigned &pos, unsigned &id)
     return CHANGE_BROKEN;
 }
 
-/* The change list's windows, up to PIPELINE_DEPTH in flight, each sent
-   once the one that many before it is read; read to the last OK unless
-   the answer is broken or the thread is told to end (the connection is
-   closed then anyway). */
+/* The change list's windows, CHANGES_INFLIGHT positions of them in
+   flight, each sent once the one that many before it is read; read to
+   the last OK unless the answer is broken or the thread is told to end
+   (the connection is closed then anyway). */
 mpdreloadresult recvwindows(mpdrawlines &r, const char *version, unsigned length, bool ranged, changebuild &b)
 {
     /* without ranges, one list of the whole queue */
     unsigned window = ranged ? (unsigned)CHANGES_WINDOW : length;
     unsigned sent = 0, changes = 0;
     for (unsigned start = 0; start < length;) {
-        for (; sent < length && sent - start < PIPELINE_DEPTH * (unsigned)CHANGES_WINDOW;) {
+        for (; sent < length && sent - start < (unsigned)CHANGES_INFLIGHT;) {
             unsigned end = length - sent < window ? length : sent + window;
             char range[32];
             snprintf(range, sizeof range, "%u:%u", sent, end);
