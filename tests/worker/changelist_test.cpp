@@ -102,8 +102,15 @@ TEST(changelist, asksonlyforwhatthecachedoesnothold)
         std::vector<std::string> requests;
         std::vector<std::string> queue;
     } edits[] = {
-        {"one song appended", 6, changes({{5, 6}}), {{"playlistid \"6\"", song(5, 6, "title 5") + "OK\n"}},
-         {"plchangesposid \"1\" \"0:6\"", "playlistid \"6\""}, titled({0, 1, 2, 3, 4, 5})},
+        /* positions past the cached queue come as whole songs with the
+           list: nothing to fetch after it */
+        {"one song appended", 6, changes({}), {{"plchanges", song(5, 6, "title 5") + "OK\n"}},
+         {"plchangesposid \"1\" \"0:5\"", "plchanges \"1\" \"5:6\""}, titled({0, 1, 2, 3, 4, 5})},
+        {"the first moved to the end, then two appended", 7,
+         changes({{0, 2}, {1, 3}, {2, 4}, {3, 5}, {4, 1}}),
+         {{"plchanges", song(5, 6, "new 5") + song(6, 7, "new 6") + "OK\n"}},
+         {"plchangesposid \"1\" \"0:5\"", "plchanges \"1\" \"5:7\""},
+         {"title 1", "title 2", "title 3", "title 4", "title 0", "new 5", "new 6"}},
         {"the first deleted", 4, changes({{0, 2}, {1, 3}, {2, 4}, {3, 5}}), {},
          {"plchangesposid \"1\" \"0:4\""}, titled({1, 2, 3, 4})},
         {"the last deleted", 4, changes({}), {}, {"plchangesposid \"1\" \"0:4\""}, titled({0, 1, 2, 3})},
@@ -119,10 +126,10 @@ TEST(changelist, asksonlyforwhatthecachedoesnothold)
         {"tags changed in place", 5, changes({{2, 3}}), {{"playlistid \"3\"", song(2, 3, "retagged") + "OK\n"}},
          {"plchangesposid \"1\" \"0:5\"", "playlistid \"3\""},
          {"title 0", "title 1", "retagged", "title 3", "title 4"}},
-        {"three inserted at the front", 8,
-         changes({{0, 10}, {1, 11}, {2, 12}, {3, 1}, {4, 2}, {5, 3}, {6, 4}, {7, 5}}),
-         {{"playlistinfo \"0:3\"", song(0, 10, "new 0") + song(1, 11, "new 1") + song(2, 12, "new 2") + "OK\n"}},
-         {"plchangesposid \"1\" \"0:8\"", "playlistinfo \"0:3\""},
+        {"three inserted at the front", 8, changes({{0, 10}, {1, 11}, {2, 12}, {3, 1}, {4, 2}}),
+         {{"plchanges", song(5, 3, "title 2") + song(6, 4, "title 3") + song(7, 5, "title 4") + "OK\n"},
+          {"playlistinfo \"0:3\"", song(0, 10, "new 0") + song(1, 11, "new 1") + song(2, 12, "new 2") + "OK\n"}},
+         {"plchangesposid \"1\" \"0:5\"", "plchanges \"1\" \"5:8\"", "playlistinfo \"0:3\""},
          {"new 0", "new 1", "new 2", "title 0", "title 1", "title 2", "title 3", "title 4"}},
         {"new ones and in-place ones in one run, a known one between, the last deleted", 4,
          changes({{0, 20}, {1, 2}, {2, 4}, {3, 21}}),
@@ -176,6 +183,28 @@ TEST(changelist, abrokenchangelistfailstherefresh)
         EXPECT_EQ(p.host.count(errorline(17, c.text)), 1) << p.host.transcript();
         EXPECT_EQ(p.host.getparam("disconnect"), "1");
     }
+    /* the same of the songs past the cached ones, listed whole */
+    const std::string nopos = "file: a.flac\nTitle: a\nId: 6\n";
+    struct brokensongs {
+        const char *what;
+        std::string listing;
+    } songcases[] = {
+        {"a song without its position", nopos + "OK\n"},
+        {"a song without its id", "file: a.flac\nPos: 5\nOK\n"},
+        {"a position before the window", song(4, 6, "a") + "OK\n"},
+        {"a position past the length", song(5, 6, "a") + song(6, 7, "b") + "OK\n"},
+        {"a position twice", song(5, 6, "a") + song(5, 7, "b") + "OK\n"},
+        {"a line that is no pair", song(5, 6, "a") + "garbage\nOK\n"},
+    };
+    for (const brokensongs &c : songcases) {
+        SCOPED_TRACE(c.what);
+        editedpeer p(6);
+        p.peer.answer("plchangesposid", changes({}));
+        p.peer.answer("plchanges", c.listing);
+        ASSERT_TRUE(p.start());
+        EXPECT_TRUE(p.host.waitline(plugintext("disconnected from mpd")));
+        EXPECT_EQ(p.host.count(errorline(17, "unknown")), 1) << p.host.transcript();
+    }
 }
 
 /* The queue changed again between the status and the change list, or
@@ -192,12 +221,11 @@ TEST(changelist, aqueuechangedagainunderthereloadisnoerror)
         std::vector<std::pair<std::string, std::string>> fetches;
         const char *kept;
     } cases[] = {
-        {"a new position not listed", 7, changes({{5, 6}}), {{"playlistid \"6\"", song(5, 6, "title 5") + "OK\n"}},
-         "6"},
-        {"the song to fetch is gone", 6, changes({{5, 6}}),
-         {{"playlistid \"6\"", "ACK [50@0] {playlistid} No such song\n"}}, "5"},
-        {"the range to fetch ran short", 7, changes({{5, 6}, {6, 7}}),
-         {{"playlistinfo \"5:7\"", song(5, 6, "title 5") + "OK\n"}}, "6"},
+        {"a new position not listed", 7, changes({}), {{"plchanges", song(5, 6, "title 5") + "OK\n"}}, "6"},
+        {"the song to fetch is gone", 5, changes({{2, 3}}),
+         {{"playlistid \"3\"", "ACK [50@0] {playlistid} No such song\n"}}, "2"},
+        {"the range to fetch ran short", 5, changes({{1, 2}, {2, 3}}),
+         {{"playlistinfo \"1:3\"", song(1, 2, "title 1") + "OK\n"}}, "2"},
     };
     for (const again &c : cases) {
         SCOPED_TRACE(c.what);
@@ -306,21 +334,28 @@ TEST(changelist, arefusedrequestliststhequeuewhole)
         std::vector<std::pair<std::string, std::string>> answers; /* request, answer, in order */
         std::vector<std::string> requests;
     } cases[] = {
+        /* the songs past the cached ones asked for behind it */
         {"the change list",
          {{"plchangesposid", refused}, {"playlistinfo \"0:6\"", songs(0, 6) + "OK\n"}},
-         {"plchangesposid \"1\" \"0:6\"", "playlistinfo \"0:6\""}},
+         {"plchangesposid \"1\" \"0:5\"", "plchanges \"1\" \"5:6\"", "playlistinfo \"0:6\""}},
+        {"the songs past the cached ones",
+         {{"plchangesposid", changes({})}, {"plchanges", "ACK [0@0] {plchanges} Not implemented\n"},
+          {"playlistinfo \"0:6\"", songs(0, 6) + "OK\n"}},
+         {"plchangesposid \"1\" \"0:5\"", "plchanges \"1\" \"5:6\"", "playlistinfo \"0:6\""}},
         {"the song to fetch",
-         {{"plchangesposid", changes({{5, 6}})}, {"playlistid \"6\"", "ACK [0@0] {playlistid} Not implemented\n"},
+         {{"plchangesposid", changes({{2, 3}})}, {"plchanges", song(5, 6, "title 5") + "OK\n"},
+          {"playlistid \"3\"", "ACK [0@0] {playlistid} Not implemented\n"},
           {"playlistinfo \"0:6\"", songs(0, 6) + "OK\n"}},
-         {"plchangesposid \"1\" \"0:6\"", "playlistid \"6\"", "playlistinfo \"0:6\""}},
+         {"plchangesposid \"1\" \"0:5\"", "plchanges \"1\" \"5:6\"", "playlistid \"3\"", "playlistinfo \"0:6\""}},
         {"the range to fetch, a song moved and one in place beside it",
-         {{"plchangesposid", changes({{0, 5}, {1, 1}, {4, 20}, {5, 21}})},
-          {"playlistinfo \"4:6\"", "ACK [0@0] {playlistinfo} Not implemented\n"},
+         {{"plchangesposid", changes({{0, 5}, {1, 1}, {3, 20}, {4, 21}})},
+          {"plchanges", song(5, 6, "title 5") + "OK\n"},
+          {"playlistinfo \"3:5\"", "ACK [0@0] {playlistinfo} Not implemented\n"},
           {"playlistinfo \"0:6\"", songs(0, 6) + "OK\n"}},
-         {"plchangesposid \"1\" \"0:6\"", "playlistinfo \"4:6\"", "playlistinfo \"0:6\""}},
+         {"plchangesposid \"1\" \"0:5\"", "plchanges \"1\" \"5:6\"", "playlistinfo \"3:5\"", "playlistinfo \"0:6\""}},
         {"the change list and the ranges",
          {{"plchangesposid", refused}, {"playlistinfo \"0:6\"", refused}, {"playlistinfo", songs(0, 6) + "OK\n"}},
-         {"plchangesposid \"1\" \"0:6\"", "playlistinfo \"0:6\"", "playlistinfo"}},
+         {"plchangesposid \"1\" \"0:5\"", "plchanges \"1\" \"5:6\"", "playlistinfo \"0:6\"", "playlistinfo"}},
     };
     for (const refusal &c : cases) {
         SCOPED_TRACE(c.what);
@@ -394,10 +429,10 @@ TEST(changelist, aversionfarawayliststhequeuewhole)
         std::string listing = "playlistinfo \"0:" + std::to_string(c.length) + "\"";
         p.peer.answer(listing, songs(0, c.length) + "OK\n");
         p.peer.answer("plchangesposid", changes({}));
-        if (c.length == 6) p.peer.answer("plchangesposid", changes({{5, 6}}));
-        p.peer.answer("playlistid \"6\"", song(5, 6, "title 5") + "OK\n");
+        p.peer.answer("plchanges", song(5, 6, "title 5") + "OK\n");
         ASSERT_TRUE(p.start());
-        std::string changelist = "plchangesposid \"" + std::to_string(c.from) + "\" \"0:" + std::to_string(c.length) + "\"";
+        std::string changelist =
+            "plchangesposid \"" + std::to_string(c.from) + "\" \"0:" + std::to_string(std::min(c.length, 5)) + "\"";
         ASSERT_TRUE(p.peer.waitreceived(c.whole ? listing : changelist, p.from));
         std::vector<int> all;
         for (int i = 0; i < c.length; i++) all.push_back(i);

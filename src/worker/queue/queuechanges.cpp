@@ -29,6 +29,14 @@ enum { CHANGES_WINDOW = 1 << 14 };
    empty answers of the front wait on each other. */
 enum { CHANGES_INFLIGHT = 8 * CHANGES_WINDOW };
 
+/* Positions past the cached queue, up to this many, come as whole songs
+   in the change list itself ("plchanges"): a queue grown by a few holds
+   new songs there (an append, the commonest edit), which the list then
+   brings with it instead of a fetch after it; songs shifted there by an
+   insert are read whole once more, at most this many.  A window of them
+   is at most a range of the reload, whatever the queue's length. */
+static const unsigned GROWTH_LISTED = QUEUE_BATCH;
+
 /* Changes between two looks at the run flag: a change costs a fraction of
    a microsecond, so deinit still never waits for a long list. */
 enum { ACK_CHANGES = 256 };
@@ -180,52 +188,117 @@ changeread recvchange(mpdrawlines &r, unsigned &pos, unsigned &id)
     return CHANGE_BROKEN;
 }
 
+/* The windows of a change list: of CHANGES_WINDOW positions up to
+   grown, then one of whole songs to the length (none when grown is the
+   length); one of the whole queue without ranges. */
+struct windows {
+    unsigned length, grown, window;
+    bool ranged;
+};
+
+unsigned windowend(const windows &w, unsigned start)
+{
+    if (start >= w.grown) return w.length;
+    return w.grown - start < w.window ? w.grown : start + w.window;
+}
+
+bool sendwindow(mpdrawlines &r, const windows &w, const char *version, unsigned start)
+{
+    if (!w.ranged) return mpdrawsend(r, "plchangesposid", version, 0);
+    char range[32];
+    snprintf(range, sizeof range, "%u:%u", start, windowend(w, start));
+    return mpdrawsend(r, start >= w.grown ? "plchanges" : "plchangesposid", version, range);
+}
+
+/* The positions start to end of a change list of whole songs, each
+   placed as it comes: a song begins with its "file" line and names its
+   position ("Pos") and id ("Id"); one without either, or out of order,
+   is a broken answer. */
+changeread recvsongs(mpdrawlines &r, unsigned &next, unsigned end, unsigned &changes, unsigned length,
+                     mpdentrydraft &draft, changebuild &b)
+{
+    bool insong = false, haspos = false, hasid = false;
+    unsigned pos = 0;
+    for (;;) {
+        char *line = mpdrawline(r);
+        if (!line) return CHANGE_BROKEN;
+        bool ok = strcmp(line, "OK") == 0;
+        char *colon = ok ? 0 : strchr(line, ':');
+        if (!ok && (!colon || colon[1] != ' ')) return CHANGE_BROKEN;
+        if (colon) *colon = '\0';
+        if (ok || strcmp(line, "file") == 0) {
+            if (insong) {
+                if (!haspos || !hasid || pos < next || pos >= end || ++changes > length) return CHANGE_BROKEN;
+                if (changes % ACK_CHANGES == 0 && mpdstopping()) return CHANGE_END;
+                next = pos + 1;
+                fillto(b, pos);
+                mpdentry *entry = mpddraftfinish(draft);
+                if (b.holed) {
+                    mpdentryfree(entry);
+                } else {
+                    b.fresh.add(entry);
+                    b.freshids.add(entry->id);
+                    b.origin.add(0);
+                }
+            }
+            if (ok) return CHANGE_END;
+            mpddraftbegin(draft);
+            insong = true;
+            haspos = hasid = false;
+        }
+        if (!insong) continue;
+        const mpd_pair pair = {line, colon + 2};
+        if (strcmp(line, "Pos") == 0)
+            haspos = readnumber(pair.value, pos);
+        else if (strcmp(line, "Id") == 0)
+            hasid = true;
+        mpddraftfeed(draft, &pair);
+    }
+}
+
 /* The change list's windows, CHANGES_INFLIGHT positions of them in
    flight, each sent once the one that many before it is read; read to
    the last OK unless the answer is broken or the thread is told to end
    (the connection is closed then anyway). */
-mpdreloadresult recvwindows(mpdrawlines &r, const char *version, unsigned length, bool ranged, changebuild &b)
+mpdreloadresult recvwindows(mpdrawlines &r, const char *version, const windows &w, mpdentrydraft *draft,
+                            changebuild &b)
 {
-    /* without ranges, one list of the whole queue */
-    unsigned window = ranged ? (unsigned)CHANGES_WINDOW : length;
-    unsigned sent = 0, changes = 0;
+    unsigned length = w.length, sent = 0, changes = 0;
     for (unsigned start = 0; start < length;) {
-        for (; sent < length && sent - start < (unsigned)CHANGES_INFLIGHT;) {
-            unsigned end = length - sent < window ? length : sent + window;
-            char range[32];
-            snprintf(range, sizeof range, "%u:%u", sent, end);
-            if (!mpdrawsend(r, "plchangesposid", version, ranged ? range : 0)) return RELOAD_FAILED;
-            sent = end;
-        }
-        unsigned end = length - start < window ? length : start + window;
+        for (; sent < length && sent - start < (unsigned)CHANGES_INFLIGHT; sent = windowend(w, sent))
+            if (!sendwindow(r, w, version, sent)) return RELOAD_FAILED;
+        unsigned end = windowend(w, start);
         unsigned pos = 0, id = 0, next = start;
         changeread read;
-        while ((read = recvchange(r, pos, id)) == CHANGE_NEXT) {
-            /* The whole list names the queue as it is now, which may have
-               grown since the status: it changed again under the refresh,
-               the rest of the answer is let go. */
-            if (!ranged && pos >= end && pos >= next) return mpdrawskip(r) ? RELOAD_SHORT : RELOAD_FAILED;
-            /* A server lists each changed position of the range once, in
-               order; anything else is a broken answer. */
-            if (pos < next || pos >= end || ++changes > length) return RELOAD_FAILED;
-            if (changes % ACK_CHANGES == 0 && mpdstopping()) return RELOAD_STOPPED;
-            next = pos + 1;
-            place(b, pos, id);
+        if (start >= w.grown) {
+            read = recvsongs(r, next, end, changes, length, *draft, b);
+        } else {
+            while ((read = recvchange(r, pos, id)) == CHANGE_NEXT) {
+                /* The whole list names the queue as it is now, which may
+                   have grown since the status: it changed again under the
+                   refresh, the rest of the answer is let go. */
+                if (!w.ranged && pos >= end && pos >= next) return mpdrawskip(r) ? RELOAD_SHORT : RELOAD_FAILED;
+                /* A server lists each changed position of the range once,
+                   in order; anything else is a broken answer. */
+                if (pos < next || pos >= end || ++changes > length) return RELOAD_FAILED;
+                if (changes % ACK_CHANGES == 0 && mpdstopping()) return RELOAD_STOPPED;
+                next = pos + 1;
+                place(b, pos, id);
+            }
         }
+        if (mpdstopping()) return RELOAD_STOPPED;
         if (read == CHANGE_BROKEN) {
-            if (mpdstopping()) return RELOAD_STOPPED;
             /* A refusal (a server that does not know the request) leaves
                the connection fine once the windows asked for behind it are
                answered too: the queue is loaded another way, and the
                refusal is no error to tell. */
             if (!r.refused) return RELOAD_FAILED;
-            for (start = end; start < sent; start += window)
+            for (start = end; start < sent; start = windowend(w, start))
                 if (!mpdrawskip(r)) return RELOAD_FAILED;
             mpdforgetrefusal();
             return RELOAD_REFUSED;
         }
         start = end;
-        if (mpdstopping()) return RELOAD_STOPPED;
     }
     return RELOAD_DONE;
 }
@@ -245,10 +318,18 @@ mpdreloadresult recvchanges(mpd_connection *conn, unsigned since, unsigned lengt
     if (mpdstopping()) return RELOAD_STOPPED;
     char version[16];
     snprintf(version, sizeof version, "%u", since);
+    windows w = {length, length, length, rangedchanges(conn)};
+    if (w.ranged) {
+        w.window = CHANGES_WINDOW;
+        unsigned cached = (unsigned)b.cached.length();
+        if (length > cached && length - cached <= GROWTH_LISTED) w.grown = cached;
+    }
+    mpdentrydraft *draft = w.grown < length ? new mpdentrydraft : 0;
     mpdrawlines r;
     mpdrawlinesopen(r, conn);
-    mpdreloadresult result = recvwindows(r, version, length, rangedchanges(conn), b);
+    mpdreloadresult result = recvwindows(r, version, w, draft, b);
     mpdrawlinesclose(r);
+    delete draft;
     if (result == RELOAD_DONE) fillto(b, length);
     return result;
 }
