@@ -103,20 +103,27 @@ void await(changebuild &b, unsigned pos, unsigned id, bool lookup)
 void fillto(changebuild &b, unsigned pos)
 {
     if (b.holed || (unsigned)b.fresh.length() >= pos) return;
-    /* a tight loop: after a one-song edit this is all the cache */
     int from = b.fresh.length(), until = (int)pos < b.cached.length() ? (int)pos : b.cached.length();
-    b.fresh.reserve(until - from);
-    b.freshids.reserve(until - from);
-    b.origin.reserve(until - from);
-    int first = from;
-    while (from < until && !b.kept[from]) {
-        b.fresh.buf[b.fresh.ulen++] = b.cached.buf[from];
-        b.freshids.buf[b.freshids.ulen++] = b.ids[from];
-        b.origin.buf[b.origin.ulen++] = (unsigned)from + 1;
-        b.kept[from++] = 1;
+    /* up to the first cached entry given away: after a one-song edit this
+       is all the cache, copied in whole runs */
+    const void *given = from < until ? memchr(b.kept + from, 1, (size_t)(until - from)) : 0;
+    int to = given ? (int)((const unsigned char *)given - b.kept) : until;
+    if (to > from) {
+        int n = to - from;
+        b.fresh.reserve(n);
+        b.freshids.reserve(n);
+        b.origin.reserve(n);
+        memcpy(b.fresh.buf + b.fresh.ulen, b.cached.buf + from, sizeof(mpdentry *) * (size_t)n);
+        memcpy(b.freshids.buf + b.freshids.ulen, b.ids + from, sizeof(unsigned) * (size_t)n);
+        unsigned *origin = b.origin.buf + b.origin.ulen;
+        for (int i = 0; i < n; i++) origin[i] = (unsigned)(from + i) + 1;
+        memset(b.kept + from, 1, (size_t)n);
+        b.fresh.ulen += n;
+        b.freshids.ulen += n;
+        b.origin.ulen += n;
+        b.taken += n;
     }
-    b.taken += from - first;
-    if ((unsigned)from < pos) b.holed = true;
+    if ((unsigned)to < pos) b.holed = true;
 }
 
 /* The cached position of id close to pos: where the last one was found
@@ -486,10 +493,20 @@ void mpdqueueids(const vector<mpdentry *> &entries, vector<unsigned> &ids)
 
 void mpdqueuefreeold(vector<mpdentry *> &old, mpdqueuereuse &reuse)
 {
-    while (!old.empty()) {
-        mpdentry *entry = old.pop();
-        if (!reuse.kept || !reuse.kept[old.length()]) mpdentryfree(entry);
+    int n = old.length();
+    if (!reuse.kept) {
+        for (int i = 0; i < n; i++) mpdentryfree(old[i]);
+    } else {
+        /* by runs: after a small edit nearly every entry is kept */
+        const unsigned char *kept = reuse.kept;
+        for (int i = 0; i < n; i++) {
+            const void *next = memchr(kept + i, 0, (size_t)(n - i));
+            if (!next) break;
+            i = (int)((const unsigned char *)next - kept);
+            mpdentryfree(old[i]);
+        }
     }
+    old.ulen = 0;
     delete[] reuse.kept;
     reuse.kept = 0;
 }
