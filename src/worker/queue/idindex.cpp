@@ -14,7 +14,10 @@ static unsigned hashof(unsigned id, unsigned mask)
     return (h ^ (h >> 16)) & mask;
 }
 
-void mpdidindexbuild(mpdidindex &index, const unsigned *ids, int count)
+/* A slot whose position was taken: its id is found, and held no more. */
+static const unsigned TAKEN = 0xFFFFFFFFu;
+
+void mpdidindexbuild(mpdidindex &index, const unsigned *ids, int count, const unsigned char *skip)
 {
     index.byid = 0;
     index.slots = 0;
@@ -24,7 +27,8 @@ void mpdidindexbuild(mpdidindex &index, const unsigned *ids, int count)
     index.maxid = maxid;
     if (maxid < (unsigned)count * DENSE_SPREAD + DENSE_SLACK) {
         index.byid = new unsigned[maxid + 1]();
-        for (int pos = count - 1; pos >= 0; pos--) index.byid[ids[pos]] = (unsigned)pos + 1;
+        for (int pos = count - 1; pos >= 0; pos--)
+            if (!skip || !skip[pos]) index.byid[ids[pos]] = (unsigned)pos + 1;
         return;
     }
     unsigned size = 16;
@@ -32,6 +36,7 @@ void mpdidindexbuild(mpdidindex &index, const unsigned *ids, int count)
     index.mask = size - 1;
     index.slots = new mpdidindex::slot[size]();
     for (int pos = 0; pos < count; pos++) {
+        if (skip && skip[pos]) continue;
         unsigned id = ids[pos];
         unsigned s = hashof(id, index.mask);
         while (index.slots[s].at && index.slots[s].id != id) s = (s + 1) & index.mask;
@@ -39,11 +44,22 @@ void mpdidindexbuild(mpdidindex &index, const unsigned *ids, int count)
     }
 }
 
-int mpdidindexfind(const mpdidindex &index, unsigned id)
+int mpdidindextake(mpdidindex &index, unsigned id)
 {
-    if (index.byid) return id <= index.maxid ? (int)index.byid[id] - 1 : -1;
-    for (unsigned s = hashof(id, index.mask); index.slots[s].at; s = (s + 1) & index.mask)
-        if (index.slots[s].id == id) return (int)index.slots[s].at - 1;
+    if (index.byid) {
+        if (id > index.maxid) return -1;
+        int pos = (int)index.byid[id] - 1;
+        index.byid[id] = 0;
+        return pos;
+    }
+    for (unsigned s = hashof(id, index.mask); index.slots[s].at; s = (s + 1) & index.mask) {
+        mpdidindex::slot &slot = index.slots[s];
+        if (slot.id != id) continue;
+        if (slot.at == TAKEN) return -1;
+        int pos = (int)slot.at - 1;
+        slot.at = TAKEN;
+        return pos;
+    }
     return -1;
 }
 

@@ -25,12 +25,16 @@ struct mpdidindex {
     unsigned mask;
 };
 
-/* The index of the count ids at positions 0 to count - 1; of an id held
-   twice (only a broken server sends that), the first position. */
-void mpdidindexbuild(mpdidindex &index, const unsigned *ids, int count);
+/* The index of the count ids at positions 0 to count - 1, but those
+   whose byte in skip is set (skip may be null); of an id held twice (only
+   a broken server sends that), the first position. */
+void mpdidindexbuild(mpdidindex &index, const unsigned *ids, int count, const unsigned char *skip);
 
-/* The position of id, -1 when no entry has it. */
-int mpdidindexfind(const mpdidindex &index, unsigned id);
+/* The position of id, which the index then forgets, so that no position
+   is given out twice; -1 when no entry has it (or it was taken).  The
+   lookup writes where it reads: one miss of the cache per id, where a
+   mark of its own beside it would cost a second. */
+int mpdidindextake(mpdidindex &index, unsigned id);
 
 void mpdidindexfree(mpdidindex &index);
 

@@ -343,8 +343,8 @@ mpdreloadresult recvchanges(mpd_connection *conn, unsigned since, unsigned lengt
 
 void takeover(changebuild &b, const awaited &w, int from)
 {
+    /* freshids holds the id already: the awaited one */
     b.fresh[(int)w.pos] = b.cached[from];
-    b.freshids[(int)w.pos] = b.ids[from];
     b.origin[(int)w.pos] = (unsigned)from + 1;
     b.kept[from] = 1;
     b.taken++;
@@ -372,12 +372,13 @@ void lookup(changebuild &b)
         return;
     }
     mpdidindex index;
-    mpdidindexbuild(index, b.ids, b.cached.length());
+    /* of the entries not placed yet: a lookup need not look at the marks */
+    mpdidindexbuild(index, b.ids, b.cached.length(), b.kept);
     for (int i = 0; i < b.waiting.length(); i++) {
         const awaited &w = b.waiting[i];
         if (!w.lookup) continue;
-        int from = mpdidindexfind(index, w.id);
-        if (from >= 0 && !b.kept[from] && reusable(b, from)) takeover(b, w, from);
+        int from = mpdidindextake(index, w.id);
+        if (from >= 0 && reusable(b, from)) takeover(b, w, from);
     }
     mpdidindexfree(index);
 }
