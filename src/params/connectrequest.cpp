@@ -1,6 +1,6 @@
 #include "connectrequest.h"
 
-#include "shell/readvalue.h"
+#include "shell/values/readvalue.h"
 #include "shell/state.h"
 #include "shell/vector.h"
 

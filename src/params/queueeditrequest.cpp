@@ -1,8 +1,8 @@
 #include "queueeditrequest.h"
 
 #include "mpdtypes.h"
-#include "shell/readint.h"
-#include "shell/readvalue.h"
+#include "shell/values/readint.h"
+#include "shell/values/readvalue.h"
 
 #include <string.h>
 

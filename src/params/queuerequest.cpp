@@ -1,7 +1,7 @@
 #include "queuerequest.h"
 
 #include "present/queuesong.h"
-#include "shell/readint.h"
+#include "shell/values/readint.h"
 #include "shell/state.h"
 #include "shell/stringformatter.h"
 #include "tokenize.h"

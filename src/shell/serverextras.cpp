@@ -1,6 +1,6 @@
 #include "serverextras.h"
 
-#include "readvalue.h"
+#include "values/readvalue.h"
 
 namespace melodeck {
 

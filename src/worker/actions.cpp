@@ -3,9 +3,9 @@
 #include "commandqueue.h"
 #include "request.h"
 #include "shell/locks.h"
-#include "shell/readint.h"
-#include "shell/readseek.h"
-#include "shell/readvalue.h"
+#include "shell/values/readint.h"
+#include "shell/values/readseek.h"
+#include "shell/values/readvalue.h"
 #include "shell/state.h"
 
 #include <mpd/client.h>

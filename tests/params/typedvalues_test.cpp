@@ -5,8 +5,8 @@
    thread reads it, so that a table row says what the command will do. */
 #include "insidehost.h"
 #include "params/params.h"
-#include "shell/readseek.h"
-#include "shell/readvalue.h"
+#include "shell/values/readseek.h"
+#include "shell/values/readvalue.h"
 #include "shell/state.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "shell/console.h"
 #include "present/encodeutf8.h"
 #include "shell/locks.h"
-#include "shell/readint.h"
+#include "shell/values/readint.h"
 #include "shell/state.h"
 #include "worker/heldrefusal.h"
 #include "worker/queue/recvlisting.h"

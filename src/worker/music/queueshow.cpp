@@ -3,7 +3,7 @@
 
 #include "present/queuesong.h"
 #include "shell/console.h"
-#include "shell/readint.h"
+#include "shell/values/readint.h"
 #include "shell/state.h"
 
 namespace melodeck {
