@@ -11,7 +11,7 @@ char *mpdgetcurrentplaying(char *buf, int size, const char *format)
 {
     if (connection.connstate != MPDCONN_CONNECTED) return copytext(buf, size, "error: not connected");
     bool playing = connection.playstate == MPDPLAY_PLAY || connection.playstate == MPDPLAY_PAUSE;
-    /* The status and the current song come from two requests: the server
+    /* The status and the current song come from two commands: the server
        may have had no song left by the second.  Nothing to show then. */
     if (!playing || !connection.cursong) return copytext(buf, size, "stopped");
     if (!format || !format[0]) format = connection.cpfmt;

@@ -1,5 +1,6 @@
 #include "idlewait.h"
 
+#include "asyncio.h"
 #include "connect.h"
 #include "shell/locks.h"
 
@@ -8,7 +9,6 @@
 #include <mpd/client.h>
 #include <poll.h>
 #include <string.h>
-#include <time.h>
 
 namespace melodeck {
 
@@ -27,7 +27,6 @@ enum idlestate {
     IDLE_ENDING, /* "noidle" queued or sent behind it, the answer not read */
 };
 static idlestate state = IDLE_OUT;
-static const char *failure = 0;
 static unsigned heard = 0; /* for mpdidlenews */
 
 /* Both descriptors at once; an interrupted wait counts as a wake-up, the
@@ -39,74 +38,42 @@ static int waitfor(pollfd *fds, int n, unsigned ms)
     return ready;
 }
 
-static long long nowms()
-{
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return t.tv_sec * 1000LL + t.tv_nsec / 1000000;
-}
-
+/* A failure of the exchange: idle mode is over with the connection. */
 static bool failed(const char *why)
 {
-    failure = why;
+    mpdasyncfail(why);
     state = IDLE_OUT;
     return false;
 }
 
-/* The asynchronous layer's error, when it has one, is the reason. */
-static bool asyncfailed(mpd_async *async)
+/* A failure whose reason the layer's call kept. */
+static bool lost()
 {
-    const char *text = mpd_async_get_error_message(async);
-    return failed(text ? text : "unknown");
+    state = IDLE_OUT;
+    return false;
 }
 
-/* Waits until the socket is ready for events, within the connection's
-   time-out counted from start. */
-static bool ready(mpd_async *async, short events, long long start)
-{
-    for (;;) {
-        long long left = start + MPD_TIMEOUT_MS - nowms();
-        if (left <= 0) return failed("Timeout");
-        pollfd fd = {mpd_async_get_fd(async), events, 0};
-        int n = poll(&fd, 1, (int)left);
-        if (n > 0) return true;
-        if (n == 0) return failed("Timeout");
-        if (errno != EINTR) return failed(strerror(errno));
-    }
-}
-
-/* What the output buffer holds, written out. */
 static bool flush(mpd_async *async)
 {
-    long long start = nowms();
-    while (mpd_async_events(async) & MPD_ASYNC_EVENT_WRITE) {
-        if (!ready(async, POLLOUT, start)) return false;
-        if (!mpd_async_io(async, MPD_ASYNC_EVENT_WRITE)) return asyncfailed(async);
-    }
-    return true;
+    return mpdasyncflush(async) || lost();
 }
 
 /* The answer to idle or noidle: "changed: NAME" lines, then "OK".  Any
    other line is a broken answer. */
 static bool readanswer(mpd_async *async, enum mpd_idle &events)
 {
-    long long start = nowms();
+    long long start = mpdasyncnow();
     events = (enum mpd_idle)0;
     for (;;) {
-        char *line = mpd_async_recv_line(async);
-        if (line) {
-            if (strcmp(line, "OK") == 0) {
-                state = IDLE_OUT;
-                heard |= events;
-                return true;
-            }
-            if (strncmp(line, "changed: ", 9) != 0) return failed("Failed to parse MPD response");
-            events = (enum mpd_idle)(events | mpd_idle_name_parse(line + 9));
-            continue;
+        char *line = mpdasyncline(async, start);
+        if (!line) return lost();
+        if (strcmp(line, "OK") == 0) {
+            state = IDLE_OUT;
+            heard |= events;
+            return true;
         }
-        if (mpd_async_get_error(async) != MPD_ERROR_SUCCESS) return asyncfailed(async);
-        if (!ready(async, POLLIN, start)) return false;
-        if (!mpd_async_io(async, MPD_ASYNC_EVENT_READ)) return asyncfailed(async);
+        if (strncmp(line, "changed: ", 9) != 0) return failed("Failed to parse MPD response");
+        events = (enum mpd_idle)(events | mpd_idle_name_parse(line + 9));
     }
 }
 
@@ -122,7 +89,10 @@ static bool sendidle(mpd_async *async)
         strncat(text, " ", sizeof text - strlen(text) - 1);
         strncat(text, name, sizeof text - strlen(text) - 1);
     }
-    if (!mpd_async_send_command(async, text, (const char *)0)) return asyncfailed(async);
+    if (!mpd_async_send_command(async, text, (const char *)0)) {
+        const char *why = mpd_async_get_error_message(async);
+        return failed(why ? why : "unknown");
+    }
     return flush(async);
 }
 
@@ -131,7 +101,7 @@ mpdidleoutcome mpdidlewait(mpd_connection *conn, unsigned ms)
     pollfd fds[2] = {{wakefd, POLLIN, 0}, {-1, POLLIN, 0}};
     if (!conn) return waitfor(fds, 1, ms) == 0 ? IDLE_TIMEOUT : IDLE_WOKEN;
 
-    failure = 0;
+    mpdasyncclear();
     mpd_async *async = mpd_connection_get_async(conn);
     if (state == IDLE_ENDING && !mpdidlesettle(conn)) return IDLE_FAILED;
     if (state == IDLE_OUT) {
@@ -163,7 +133,7 @@ mpdidleoutcome mpdidleend(mpd_connection *conn)
 void mpdidleendwith(mpd_connection *conn)
 {
     if (state != IDLE_IN) return;
-    failure = 0;
+    mpdasyncclear();
     /* Should the buffer refuse it, the write that follows fails on the
        layer's error, as the connection's next call does. */
     mpd_async_send_command(mpd_connection_get_async(conn), "noidle", (const char *)0);
@@ -199,13 +169,8 @@ unsigned mpdidlenews()
 void mpdidleforget()
 {
     state = IDLE_OUT;
-    failure = 0;
+    mpdasyncclear();
     heard = 0;
-}
-
-const char *mpdidlefailure()
-{
-    return failure;
 }
 
 }

@@ -60,10 +60,7 @@ unsigned mpdidlenews();
 /* The connection is gone: nothing of its idle mode is left. */
 void mpdidleforget();
 
-/* Why the last of the calls above failed, for the error line, when the
-   connection object holds no error of its own (the failure was on the
-   asynchronous layer); 0 when none did. */
-const char *mpdidlefailure();
+/* Why one of the calls above failed: mpdasyncfailure (asyncio.h). */
 
 }
 

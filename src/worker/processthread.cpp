@@ -1,6 +1,7 @@
 #include "processthread.h"
 
 #include "actions.h"
+#include "asyncio.h"
 #include "commandqueue.h"
 #include "connect.h"
 #include "heldrefusal.h"
@@ -136,14 +137,14 @@ static bool commandfailed(int code, mpdretry &retry)
     mpd_connection *conn = connection.conn;
     mpd_error error = conn ? mpd_connection_get_error(conn) : MPD_ERROR_SUCCESS;
     /* A refusal that the command cleared to ask one more thing is its
-       failure, unless the connection has failed since; a failure of idle
-       mode leaves the connection object's error clear, and says why
-       itself. */
+       failure, unless the connection has failed since; a failure on the
+       asynchronous layer (idle mode, the refresh's status) leaves the
+       connection object's error clear, and says why itself. */
     fixedstr text;
-    bool held = mpdtakerefusal(text) && error == MPD_ERROR_SUCCESS && !mpdidlefailure();
+    bool held = mpdtakerefusal(text) && error == MPD_ERROR_SUCCESS && !mpdasyncfailure();
     if (!held) {
         const char *message = error != MPD_ERROR_SUCCESS ? mpd_connection_get_error_message(conn) : 0;
-        if (error == MPD_ERROR_SUCCESS) message = mpdidlefailure();
+        if (error == MPD_ERROR_SUCCESS) message = mpdasyncfailure();
         fixedstrcopy(text, message ? message : "unknown");
     }
     bool refused =

@@ -1,12 +1,17 @@
 #include "refresh.h"
 
 #include "present/currentplaying.h"
+#include "asyncio.h"
+#include "heldrefusal.h"
 #include "idlewait.h"
 #include "queue/queuechanges.h"
 #include "shell/locks.h"
 #include "shell/state.h"
 
+#include <mpd/async.h>
 #include <mpd/client.h>
+#include <mpd/parser.h>
+#include <string.h>
 
 namespace melodeck {
 
@@ -67,24 +72,109 @@ static mpdreloadresult reloadwhole(mpd_connection *conn, unsigned length, vector
     return mpdqueuereloadwhole(conn, length, loaded);
 }
 
+/* How a line of the status's command list ended its reading. */
+enum listline {
+    LIST_PAIR,   /* a pair of the answer being read */
+    LIST_OK,     /* "list_OK": that answer is whole */
+    LIST_END,    /* "OK": the list's answer is whole */
+    LIST_FAILED, /* a refusal (held for the error line), a broken line, or the connection's end */
+};
+
+/* The next line of the list's answer; a pair's name and value point into
+   the layer's buffer, valid until the next read. */
+static listline readlistline(mpd_async *async, mpd_parser *parser, long long start, mpd_pair &pair)
+{
+    char *line = mpdasyncline(async, start);
+    if (!line) return LIST_FAILED;
+    switch (mpd_parser_feed(parser, line)) {
+    case MPD_PARSER_PAIR:
+        pair.name = mpd_parser_get_name(parser);
+        pair.value = mpd_parser_get_value(parser);
+        return LIST_PAIR;
+    case MPD_PARSER_SUCCESS:
+        return mpd_parser_is_discrete(parser) ? LIST_OK : LIST_END;
+    case MPD_PARSER_ERROR:
+        mpdholdrefusaltext(mpd_parser_get_message(parser));
+        return LIST_FAILED;
+    default:
+        mpdasyncfail("Failed to parse MPD response");
+        return LIST_FAILED;
+    }
+}
+
+/* Whether an answer ended where it must: any other end is a broken
+   answer. */
+static bool expect(listline got, listline want)
+{
+    if (got == want) return true;
+    if (got != LIST_FAILED) mpdasyncfail("Failed to parse MPD response");
+    return false;
+}
+
+static bool readstatus(mpd_async *async, mpd_parser *parser, long long start, mpd_status *status)
+{
+    mpd_pair pair;
+    listline got;
+    while ((got = readlistline(async, parser, start, pair)) == LIST_PAIR) mpd_status_feed(status, &pair);
+    return expect(got, LIST_OK);
+}
+
+/* The current song's answer, to its list_OK: the song stays null when the
+   server has none; pairs ahead of its "file" are passed over, and a
+   second song's, as libmpdclient's reading of a song does. */
+static bool readsong(mpd_async *async, mpd_parser *parser, long long start, mpd_song *&song)
+{
+    mpd_pair pair;
+    listline got;
+    bool whole = false;
+    while ((got = readlistline(async, parser, start, pair)) == LIST_PAIR) {
+        if (whole) continue;
+        if (song) {
+            whole = !mpd_song_feed(song, &pair);
+        } else if (strcmp(pair.name, "file") == 0 && !(song = mpd_song_begin(&pair))) {
+            return mpdasyncfail("Out of memory");
+        }
+    }
+    return expect(got, LIST_OK);
+}
+
 /* The status and the current song in one command list, one round trip:
-   news of a change waits for no second answer.  The song is null when
-   the server has none. */
+   news of a change waits for no second answer.  libmpdclient's own list
+   writes its first line alone, which costs the server one more wake-up
+   before it answers; the list goes out here whole, with the noidle that
+   may wait ahead of it, through the asynchronous layer, and is read
+   there, so that the connection object is as it was.  The song is null
+   when the server has none. */
 static mpd_status *askstatusandsong(mpd_connection *conn, mpd_song *&cursong)
 {
     cursong = 0;
-    if (!mpd_command_list_begin(conn, true) || !mpd_send_status(conn) || !mpd_send_current_song(conn) ||
-        !mpd_command_list_end(conn) || !mpdidleanswered(conn))
+    mpdasyncclear();
+    mpd_async *async = mpd_connection_get_async(conn);
+    static const char *const list[] = {"command_list_ok_begin", "status", "currentsong", "command_list_end"};
+    for (const char *command : list)
+        if (!mpd_async_send_command(async, command, (const char *)0)) {
+            const char *why = mpd_async_get_error_message(async);
+            mpdasyncfail(why ? why : "unknown");
+            return 0;
+        }
+    if (!mpdasyncflush(async) || !mpdidleanswered(conn)) return 0;
+
+    mpd_parser *parser = mpd_parser_new();
+    if (!parser) {
+        mpdasyncfail("Out of memory");
         return 0;
-    mpd_status *status = mpd_recv_status(conn);
-    if (!status) return 0;
-    if (mpd_response_next(conn)) {
-        cursong = mpd_recv_song(conn);
-        if (mpd_response_finish(conn)) return status;
     }
+    long long start = mpdasyncnow();
+    mpd_status *status = mpd_status_begin();
+    mpd_pair pair;
+    bool whole = status && readstatus(async, parser, start, status) && readsong(async, parser, start, cursong) &&
+                 expect(readlistline(async, parser, start, pair), LIST_END);
+    if (!status) mpdasyncfail("Out of memory");
+    mpd_parser_free(parser);
+    if (whole) return status;
     if (cursong) mpd_song_free(cursong);
     cursong = 0;
-    mpd_status_free(status);
+    if (status) mpd_status_free(status);
     return 0;
 }
 

@@ -382,3 +382,64 @@ TEST(faults, deinitcutsthereloadspipelineinflight)
     }
 }
 
+
+/* The refresh's status and current song come in one command list; an
+   answer to it that is refused, broken or cut fails the refresh with code
+   17 and the reason, and the player is disconnected.  Each case's answer
+   is the one of the refresh after a command, once connected. */
+TEST(faults, abrokenstatusorsongfailstherefresh)
+{
+    struct broken {
+        const char *command;
+        const char *answer; /* empty: the connection closed instead */
+        const char *reason;
+    } cases[] = {
+        {"status", "ACK [4@0] {status} you don't have permission\n", "you don't have permission"},
+        {"currentsong", "ACK [5@1] {currentsong} no current song\n", "no current song"},
+        {"currentsong", "file: a.flac\nTitle without a colon\nOK\n", "Failed to parse MPD response"},
+        /* an OK inside the list where its list_OK belongs */
+        {"status", "volume: 50\nOK\nOK\n", "Failed to parse MPD response"},
+        {"currentsong", "", "Connection closed by the server"},
+    };
+    for (const broken &c : cases) {
+        SCOPED_TRACE(std::string(c.command) + ": " + c.answer);
+        scriptedpeer peer;
+        testhost host;
+        ASSERT_NE(host.init(), nullptr);
+        ASSERT_TRUE(connectpeer(host, peer, 0));
+        if (c.answer[0])
+            peer.answer(c.command, c.answer, 1);
+        else
+            peer.drop(c.command, 1);
+        size_t from = host.linecount();
+        EXPECT_EQ(host.setparam("random", "1"), 1);
+        EXPECT_TRUE(host.waitline(plugintext("disconnected from mpd")));
+        EXPECT_TRUE(host.hasline(errorline(17, c.reason), from)) << host.transcript();
+        EXPECT_EQ(host.getparam("connect"), "0");
+    }
+}
+
+/* The current song is read as libmpdclient reads one: lines ahead of its
+   "file" are passed over, and a second song is not taken for it. */
+TEST(faults, thecurrentsongisthefirstfileofitsanswer)
+{
+    struct answered {
+        const char *song;
+        const char *shown;
+    } cases[] = {
+        {"Title: Stray\nfile: a.flac\nTitle: Alpha\nOK\n", "Alpha"},
+        {"file: a.flac\nTitle: Alpha\nfile: b.flac\nTitle: Beta\nOK\n", "Alpha"},
+    };
+    for (const answered &c : cases) {
+        SCOPED_TRACE(c.song);
+        scriptedpeer peer;
+        testhost host;
+        ASSERT_NE(host.init(), nullptr);
+        ASSERT_TRUE(connectpeer(host, peer, 0));
+        peer.answer("status", scriptedpeer::statusreply("state: play\nsong: 0\nsongid: 1\n"));
+        peer.answer("currentsong", c.song);
+        EXPECT_EQ(host.setparam("random", "1"), 1);
+        EXPECT_TRUE(waituntil([&] { return host.getparam("cp", "%T") == c.shown; })) << host.getparam("cp", "%T");
+        EXPECT_EQ(host.getparam("connect"), "1");
+    }
+}
