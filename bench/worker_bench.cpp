@@ -11,6 +11,7 @@
 #include "support/mpdserver.h"
 #include "support/scriptedpeer.h"
 
+#include <mpd/async.h>
 #include <mpd/client.h>
 
 #include <SDL/SDL.h>
@@ -344,10 +345,94 @@ void benchdeinit(int rounds)
     }
 }
 
+/* The pause before the i-th of n changes: the changes fall evenly over
+   the idle second that the last one's refresh began. */
+void pausebeforechange(int i, int n)
+{
+    std::this_thread::sleep_for(std::chrono::microseconds((long)((i + 0.5) * 1000000.0 / n)));
+}
+
+/* How the bare client of barenews writes its command list. */
+enum listwrite {
+    LIST_AT_ONCE, /* every line in one write, as the plug-in's refresh */
+    LIST_LIBRARY, /* libmpdclient's command list, whose first line goes out alone */
+};
+
+/* The status and the current song in one write through libmpdclient's
+   asynchronous layer, the answer read to its end. */
+void askatonce(mpd_connection *client)
+{
+    mpd_async *async = mpd_connection_get_async(client);
+    for (const char *command : {"command_list_ok_begin", "status", "currentsong", "command_list_end"})
+        mpd_async_send_command(async, command, (const char *)0);
+    while (mpd_async_events(async) & MPD_ASYNC_EVENT_WRITE) mpd_async_io(async, MPD_ASYNC_EVENT_WRITE);
+    for (;;) {
+        if (char *line = mpd_async_recv_line(async)) {
+            if (strcmp(line, "OK") == 0) return;
+            if (strncmp(line, "ACK", 3) == 0) break;
+            continue;
+        }
+        pollfd in = {mpd_async_get_fd(async), POLLIN, 0};
+        if (poll(&in, 1, 5000) <= 0 || !mpd_async_io(async, MPD_ASYNC_EVENT_READ)) break;
+    }
+    fprintf(stderr, "worker_bench: no status and song\n");
+    exit(1);
+}
+
+void asklibrary(mpd_connection *client)
+{
+    mpd_command_list_begin(client, true);
+    mpd_send_status(client);
+    mpd_send_current_song(client);
+    mpd_command_list_end(client);
+    mpd_status *status = mpd_recv_status(client);
+    mpd_response_next(client);
+    mpd_song *song = mpd_recv_song(client);
+    if (!status || !song || !mpd_response_finish(client)) {
+        fprintf(stderr, "worker_bench: no status and song (%s)\n", mpd_connection_get_error_message(client));
+        exit(1);
+    }
+    mpd_status_free(status);
+    mpd_song_free(song);
+}
+
+/* A client of libmpdclient's own doing what the plug-in's refresh does
+   when idle reports the player: the status and the current song in one
+   command list, both answers read.  It waits on a thread of its own, as
+   the plug-in's processing thread does, beside the watcher; its answer's
+   time after the watcher's event, change by change. */
+std::vector<double> barenews(mpd_connection *client, mpd_connection *other, mpd_connection *watcher, int n,
+                             listwrite how)
+{
+    std::vector<double> gap;
+    for (int i = 0; i < n; i++) {
+        pausebeforechange(i, n);
+        watchplayer(watcher);
+        watchplayer(client);
+        benchclock::time_point answered;
+        std::thread bare([&] {
+            mpd_recv_idle(client, false);
+            if (how == LIST_AT_ONCE)
+                askatonce(client);
+            else
+                asklibrary(client);
+            answered = benchclock::now();
+        });
+        auto t0 = benchclock::now();
+        mpd_run_next(other);
+        mpd_recv_idle(watcher, false);
+        double seen = msince(t0);
+        bare.join();
+        gap.push_back(std::chrono::duration<double, std::milli>(answered - t0).count() - seen);
+    }
+    return gap;
+}
+
 /* Another client's next, at moments spread evenly over the plug-in's idle
    second (each change's refresh starts a new one), until the plug-in
    announces the new song; beside it a watcher connection waiting in idle
-   mode for the same changes. */
+   mode for the same changes.  Then, the plug-in gone, the bare client of
+   barenews in the plug-in's place. */
 void benchnews(const mpdserver &server, int n)
 {
     server.setqueue(mpdserveroptions::testsongs());
@@ -359,7 +444,7 @@ void benchnews(const mpdserver &server, int n)
     mpd_connection *watcher = openmpd(server);
     std::vector<double> viaplugin, viawatcher, gap;
     for (int i = 0; i < n; i++) {
-        std::this_thread::sleep_for(std::chrono::microseconds((long)((i + 0.5) * 1000000.0 / n)));
+        pausebeforechange(i, n);
         watchplayer(watcher);
         size_t from = notedcount();
         auto t0 = benchclock::now();
@@ -372,38 +457,20 @@ void benchnews(const mpdserver &server, int n)
     }
     p->deinit();
 
-    /* The same changes, the plug-in gone, for a client of libmpdclient's
-       own that does what the plug-in's refresh does when idle reports the
-       player: the status and the current song in one command list.  Its
-       answer after the watcher's event is the server's part of the
-       plug-in's figure. */
+    /* mpd tells its clients of a change newest first.  Connected before
+       the other two, as the plug-in was, the client hears of it last, as
+       the plug-in did: the server's part of the plug-in's figure.  Then
+       one connected after them, which hears of it first. */
     mpd_connection *client = openmpd(server);
-    std::vector<double> viaclient, clientgap;
-    for (int i = 0; i < n; i++) {
-        std::this_thread::sleep_for(std::chrono::microseconds((long)((i + 0.5) * 1000000.0 / n)));
-        watchplayer(watcher);
-        watchplayer(client);
-        auto t0 = benchclock::now();
-        mpd_run_next(other);
-        mpd_recv_idle(watcher, false);
-        double seen = msince(t0);
-        mpd_recv_idle(client, false);
-        mpd_command_list_begin(client, true);
-        mpd_send_status(client);
-        mpd_send_current_song(client);
-        mpd_command_list_end(client);
-        mpd_status *status = mpd_recv_status(client);
-        mpd_response_next(client);
-        mpd_song *song = mpd_recv_song(client);
-        if (!status || !song || !mpd_response_finish(client)) {
-            fprintf(stderr, "worker_bench: no status and song (%s)\n", mpd_connection_get_error_message(client));
-            exit(1);
-        }
-        viaclient.push_back(msince(t0));
-        clientgap.push_back(viaclient.back() - seen);
-        mpd_status_free(status);
-        mpd_song_free(song);
-    }
+    mpd_connection_free(watcher);
+    mpd_connection_free(other);
+    other = openmpd(server);
+    watcher = openmpd(server);
+    std::vector<double> heardlast = barenews(client, other, watcher, n, LIST_AT_ONCE);
+    std::vector<double> librarylast = barenews(client, other, watcher, n, LIST_LIBRARY);
+    mpd_connection_free(client);
+    client = openmpd(server);
+    std::vector<double> heardfirst = barenews(client, other, watcher, n, LIST_AT_ONCE);
     mpd_connection_free(client);
     mpd_connection_free(watcher);
     mpd_connection_free(other);
@@ -411,14 +478,18 @@ void benchnews(const mpdserver &server, int n)
     printf("\nNews: another client's \"next\" until it is seen (%d changes, spread over the idle second)\n\n", n);
     printf("| Who | median ms | p99 ms | max ms |\n|---|---|---|---|\n");
     summary a = summarize(viaplugin), b = summarize(viawatcher), c = summarize(gap);
-    summary d = summarize(viaclient), e = summarize(clientgap);
+    summary d = summarize(heardlast), e = summarize(librarylast), f = summarize(heardfirst);
     printf("| plug-in: the announcement (verbose 1) | %.3f | %.3f | %.3f |\n", a.median, a.p99, a.max);
     printf("| watcher connection in `idle player` | %.3f | %.3f | %.3f |\n", b.median, b.p99, b.max);
     printf("| the announcement after the watcher, change by change | %.3f | %.3f | %.3f |\n", c.median, c.p99,
            c.max);
-    printf("| then, the plug-in gone: a client's status and current song in one list, answered | %.3f | %.3f | %.3f |\n",
+    printf("| then, the plug-in gone: a client's status and current song in one list written at once, as the "
+           "plug-in's, connected before the watcher, answered after it | %.3f | %.3f | %.3f |\n",
            d.median, d.p99, d.max);
-    printf("| that answer after the watcher, change by change | %.3f | %.3f | %.3f |\n", e.median, e.p99, e.max);
+    printf("| the same through libmpdclient's command list, whose first line goes out alone | %.3f | %.3f | %.3f |\n",
+           e.median, e.p99, e.max);
+    printf("| the list written at once, the client connected after the watcher | %.3f | %.3f | %.3f |\n", f.median,
+           f.p99, f.max);
 }
 
 /* reconnect 1: the server killed, then started again on its port; from the
