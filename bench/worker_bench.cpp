@@ -406,8 +406,8 @@ std::vector<double> barenews(mpd_connection *client, mpd_connection *other, mpd_
 {
     std::vector<double> gap;
     for (int i = 0; i < n; i++) {
-        pausebeforechange(i, n);
-        watchplayer(watcher);
+        /* In idle mode through the pause, as the plug-in is: a thread woken
+           after a long sleep, whose wake-up the figure includes. */
         watchplayer(client);
         benchclock::time_point answered;
         std::thread bare([&] {
@@ -418,6 +418,8 @@ std::vector<double> barenews(mpd_connection *client, mpd_connection *other, mpd_
                 asklibrary(client);
             answered = benchclock::now();
         });
+        pausebeforechange(i, n);
+        watchplayer(watcher);
         auto t0 = benchclock::now();
         mpd_run_next(other);
         mpd_recv_idle(watcher, false);
@@ -431,18 +433,13 @@ std::vector<double> barenews(mpd_connection *client, mpd_connection *other, mpd_
 /* Another client's next, at moments spread evenly over the plug-in's idle
    second (each change's refresh starts a new one), until the plug-in
    announces the new song; beside it a watcher connection waiting in idle
-   mode for the same changes.  Then, the plug-in gone, the bare client of
-   barenews in the plug-in's place. */
-void benchnews(const mpdserver &server, int n)
+   mode for the same changes.  The announcement's time after the
+   watcher's, change by change; both times added to viaplugin and
+   viawatcher. */
+std::vector<double> pluginnews(mpd_connection *other, mpd_connection *watcher, int n, std::vector<double> &viaplugin,
+                               std::vector<double> &viawatcher)
 {
-    server.setqueue(mpdserveroptions::testsongs());
-    server.mpc({"repeat", "on"});
-    server.mpc({"play"});
-    melodeck::plugin *p = startplugin(server);
-    p->setparam("verbose", "1");
-    mpd_connection *other = openmpd(server);
-    mpd_connection *watcher = openmpd(server);
-    std::vector<double> viaplugin, viawatcher, gap;
+    std::vector<double> gap;
     for (int i = 0; i < n; i++) {
         pausebeforechange(i, n);
         watchplayer(watcher);
@@ -455,12 +452,36 @@ void benchnews(const mpdserver &server, int n)
         viaplugin.push_back(std::chrono::duration<double, std::milli>(shown - t0).count());
         gap.push_back(viaplugin.back() - viawatcher.back());
     }
+    return gap;
+}
+
+/* The plug-in's news beside a watcher, the plug-in connected first; then
+   connected again after the watcher.  Then, the plug-in gone, the bare
+   client of barenews in the plug-in's place. */
+void benchnews(const mpdserver &server, int n)
+{
+    server.setqueue(mpdserveroptions::testsongs());
+    server.mpc({"repeat", "on"});
+    server.mpc({"play"});
+    melodeck::plugin *p = startplugin(server);
+    p->setparam("verbose", "1");
+    mpd_connection *other = openmpd(server);
+    mpd_connection *watcher = openmpd(server);
+    std::vector<double> viaplugin, viawatcher;
+    std::vector<double> gap = pluginnews(other, watcher, n, viaplugin, viawatcher);
+    p->deinit();
+    /* mpd tells its clients of a change newest connection first: connected
+       after the watcher, the plug-in hears of it first. */
+    p = startplugin(server);
+    p->setparam("verbose", "1");
+    std::vector<double> firstviaplugin, firstviawatcher;
+    std::vector<double> pluginfirst = pluginnews(other, watcher, n, firstviaplugin, firstviawatcher);
     p->deinit();
 
-    /* mpd tells its clients of a change newest first.  Connected before
-       the other two, as the plug-in was, the client hears of it last, as
-       the plug-in did: the server's part of the plug-in's figure.  Then
-       one connected after them, which hears of it first. */
+    /* Connected before the other two, as the plug-in was first, the
+       client hears of a change last, as the plug-in did: the server's part
+       of the plug-in's figure.  Then one connected after them, which hears
+       of it first. */
     mpd_connection *client = openmpd(server);
     mpd_connection_free(watcher);
     mpd_connection_free(other);
@@ -483,6 +504,9 @@ void benchnews(const mpdserver &server, int n)
     printf("| watcher connection in `idle player` | %.3f | %.3f | %.3f |\n", b.median, b.p99, b.max);
     printf("| the announcement after the watcher, change by change | %.3f | %.3f | %.3f |\n", c.median, c.p99,
            c.max);
+    summary g = summarize(pluginfirst);
+    printf("| the same, the plug-in connected again after the watcher | %.3f | %.3f | %.3f |\n", g.median, g.p99,
+           g.max);
     printf("| then, the plug-in gone: a client's status and current song in one list written at once, as the "
            "plug-in's, connected before the watcher, answered after it | %.3f | %.3f | %.3f |\n",
            d.median, d.p99, d.max);
