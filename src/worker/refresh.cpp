@@ -119,6 +119,13 @@ static bool readstatus(mpd_async *async, mpd_parser *parser, long long start, mp
     return expect(got, LIST_OK);
 }
 
+/* The times of a song, which nothing here shows: libmpdclient reads each
+   with strptime and timegm, most of the time a song's parsing takes. */
+static bool unshowntime(const char *name)
+{
+    return strcmp(name, "Last-Modified") == 0 || strcmp(name, "Added") == 0;
+}
+
 /* The current song's answer, to its list_OK: the song stays null when the
    server has none; pairs ahead of its "file" are passed over, and a
    second song's, as libmpdclient's reading of a song does. */
@@ -128,7 +135,7 @@ static bool readsong(mpd_async *async, mpd_parser *parser, long long start, mpd_
     listline got;
     bool whole = false;
     while ((got = readlistline(async, parser, start, pair)) == LIST_PAIR) {
-        if (whole) continue;
+        if (whole || unshowntime(pair.name)) continue;
         if (song) {
             whole = !mpd_song_feed(song, &pair);
         } else if (strcmp(pair.name, "file") == 0 && !(song = mpd_song_begin(&pair))) {

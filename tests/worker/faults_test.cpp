@@ -429,6 +429,8 @@ TEST(faults, thecurrentsongisthefirstfileofitsanswer)
     } cases[] = {
         {"Title: Stray\nfile: a.flac\nTitle: Alpha\nOK\n", "Alpha"},
         {"file: a.flac\nTitle: Alpha\nfile: b.flac\nTitle: Beta\nOK\n", "Alpha"},
+        /* times that nothing shows, passed over unparsed */
+        {"file: a.flac\nLast-Modified: 2026-12-31T18:58:35Z\nAdded: x\nTitle: Alpha\nOK\n", "Alpha"},
     };
     for (const answered &c : cases) {
         SCOPED_TRACE(c.song);
