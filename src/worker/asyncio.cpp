@@ -35,8 +35,7 @@ void mpdasyncclear()
     failure = 0;
 }
 
-/* The layer's own error, when it has one, is the reason. */
-static bool layerfailed(mpd_async *async)
+bool mpdasynclayerfailed(mpd_async *async)
 {
     const char *text = mpd_async_get_error_message(async);
     return mpdasyncfail(text ? text : "unknown");
@@ -62,7 +61,7 @@ bool mpdasyncflush(mpd_async *async)
     long long start = mpdasyncnow();
     while (mpd_async_events(async) & MPD_ASYNC_EVENT_WRITE) {
         if (!ready(async, POLLOUT, start)) return false;
-        if (!mpd_async_io(async, MPD_ASYNC_EVENT_WRITE)) return layerfailed(async);
+        if (!mpd_async_io(async, MPD_ASYNC_EVENT_WRITE)) return mpdasynclayerfailed(async);
     }
     return true;
 }
@@ -72,12 +71,12 @@ char *mpdasyncline(mpd_async *async, long long start)
     for (;;) {
         if (char *line = mpd_async_recv_line(async)) return line;
         if (mpd_async_get_error(async) != MPD_ERROR_SUCCESS) {
-            layerfailed(async);
+            mpdasynclayerfailed(async);
             return 0;
         }
         if (!ready(async, POLLIN, start)) return 0;
         if (!mpd_async_io(async, MPD_ASYNC_EVENT_READ)) {
-            layerfailed(async);
+            mpdasynclayerfailed(async);
             return 0;
         }
     }

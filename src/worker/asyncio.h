@@ -28,6 +28,10 @@ char *mpdasyncline(mpd_async *async, long long start);
    return. */
 bool mpdasyncfail(const char *why);
 
+/* The same with the layer's own error as the reason: a request it would
+   not queue. */
+bool mpdasynclayerfailed(mpd_async *async);
+
 /* Why the last failure on the layer happened, 0 when none did since
    mpdasyncclear. */
 const char *mpdasyncfailure();

@@ -90,8 +90,8 @@ static bool sendidle(mpd_async *async)
         strncat(text, name, sizeof text - strlen(text) - 1);
     }
     if (!mpd_async_send_command(async, text, (const char *)0)) {
-        const char *why = mpd_async_get_error_message(async);
-        return failed(why ? why : "unknown");
+        mpdasynclayerfailed(async);
+        return lost();
     }
     return flush(async);
 }

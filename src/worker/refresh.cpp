@@ -160,8 +160,7 @@ static mpd_status *askstatusandsong(mpd_connection *conn, mpd_song *&cursong)
     static const char *const list[] = {"command_list_ok_begin", "status", "currentsong", "command_list_end"};
     for (const char *command : list)
         if (!mpd_async_send_command(async, command, (const char *)0)) {
-            const char *why = mpd_async_get_error_message(async);
-            mpdasyncfail(why ? why : "unknown");
+            mpdasynclayerfailed(async);
             return 0;
         }
     if (!mpdasyncflush(async) || !mpdidleanswered(conn)) return 0;

@@ -1,11 +1,10 @@
 #include "pipeline.h"
 
-#include "worker/connect.h"
+#include "worker/asyncio.h"
 #include "recvlisting.h"
 
 #include <mpd/async.h>
 #include <mpd/client.h>
-#include <poll.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -45,13 +44,8 @@ bool sendping(mpdpipeline &p)
    connection would (deinit's cut of the socket ends the wait). */
 bool recvok(mpd_connection *conn)
 {
-    mpd_async *async = mpd_connection_get_async(conn);
-    for (;;) {
-        if (char *line = mpd_async_recv_line(async)) return strcmp(line, "OK") == 0;
-        if (mpd_async_get_error(async) != MPD_ERROR_SUCCESS) return false;
-        pollfd in = {mpd_async_get_fd(async), POLLIN, 0};
-        if (poll(&in, 1, MPD_TIMEOUT_MS) <= 0 || !mpd_async_io(async, MPD_ASYNC_EVENT_READ)) return false;
-    }
+    char *line = mpdasyncline(mpd_connection_get_async(conn), mpdasyncnow());
+    return line && strcmp(line, "OK") == 0;
 }
 
 }

@@ -171,6 +171,17 @@ bool readnumber(const char *text, unsigned &n)
     return p > text && !*p && v <= 0xFFFFFFFFull;
 }
 
+/* A "NAME: VALUE" line split in place at its colon; false for any other
+   line. */
+bool splitpair(char *line, const char *&value)
+{
+    char *colon = strchr(line, ':');
+    if (!colon || colon[1] != ' ') return false;
+    *colon = '\0';
+    value = colon + 2;
+    return true;
+}
+
 /* The next "cpos"/"Id" pair of a change list, read by the plug-in itself:
    libmpdclient's mpd_recv_queue_change_brief hands the library a null pair
    when a position comes without its id, and the library's assertion then
@@ -181,10 +192,8 @@ changeread recvchange(mpdrawlines &r, unsigned &pos, unsigned &id)
     bool haspos = false;
     while (char *line = mpdrawline(r)) {
         if (strcmp(line, "OK") == 0) return haspos ? CHANGE_BROKEN : CHANGE_END;
-        char *colon = strchr(line, ':');
-        if (!colon || colon[1] != ' ') return CHANGE_BROKEN;
-        *colon = '\0';
-        const char *value = colon + 2;
+        const char *value;
+        if (!splitpair(line, value)) return CHANGE_BROKEN;
         if (strcmp(line, "cpos") == 0) {
             if (haspos || !readnumber(value, pos)) return CHANGE_BROKEN;
             haspos = true;
@@ -230,9 +239,8 @@ changeread recvsongs(mpdrawlines &r, unsigned &next, unsigned end, unsigned &cha
         char *line = mpdrawline(r);
         if (!line) return CHANGE_BROKEN;
         bool ok = strcmp(line, "OK") == 0;
-        char *colon = ok ? 0 : strchr(line, ':');
-        if (!ok && (!colon || colon[1] != ' ')) return CHANGE_BROKEN;
-        if (colon) *colon = '\0';
+        const char *value = 0;
+        if (!ok && !splitpair(line, value)) return CHANGE_BROKEN;
         if (ok || strcmp(line, "file") == 0) {
             if (insong) {
                 if (!haspos || !hasid || pos < next || pos >= end || ++changes > length) return CHANGE_BROKEN;
@@ -254,7 +262,7 @@ changeread recvsongs(mpdrawlines &r, unsigned &next, unsigned end, unsigned &cha
             haspos = hasid = false;
         }
         if (!insong) continue;
-        const mpd_pair pair = {line, colon + 2};
+        const mpd_pair pair = {line, value};
         if (strcmp(line, "Pos") == 0)
             haspos = readnumber(pair.value, pos);
         else if (strcmp(line, "Id") == 0)

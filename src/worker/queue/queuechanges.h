@@ -20,12 +20,12 @@ struct mpdqueuereuse {
    over the heap) and what the server lists as changed since then
    ("plchangesposid", in windows of positions where the server's protocol
    has them; the positions past cached, when they are few, as whole songs
-   with "plchanges", which need no fetch): an entry whose id the cache holds at another position is
-   taken over as it is, unless it is a stream (whose tags another client
-   may have set) or refetch is set (a library update may have retagged
-   it); one reported at its own position (new tags, a priority) and one
-   the cache does not hold are fetched, one by id or runs of positions by
-   range.
+   with "plchanges", which need no fetch): an entry whose id the cache
+   holds at another position is taken over as it is, unless it is a
+   stream (whose tags another client may have set) or refetch is set (a
+   library update may have retagged it); one reported at its own position
+   (new tags, a priority) and one the cache does not hold are fetched, one
+   by id or runs of positions by range.
 
    cached is only read, and may be the cached queue itself, read without
    queuelock: the processing thread is its only writer.  Records taken over
