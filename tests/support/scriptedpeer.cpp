@@ -223,8 +223,40 @@ bool scriptedpeer::holdat(int gate)
     std::unique_lock<std::mutex> hold(lock);
     gates[gate].held++;
     changed.notify_all();
-    changed.wait(hold, [&] { return gates[gate].open || stopping; });
+    /* What the client sends meanwhile is recorded as it comes (it is
+       taken in once the answer went out): a test sees what a client sent
+       without waiting for the held answer. */
+    while (!gates[gate].open && !stopping) {
+        changed.wait_for(hold, std::chrono::milliseconds(2));
+        if (gates[gate].open || stopping || clientfd < 0) continue;
+        hold.unlock();
+        readwhileheld();
+        hold.lock();
+    }
     return !stopping;
+}
+
+std::string scriptedpeer::takeheldinput()
+{
+    std::string taken;
+    taken.swap(heldinput);
+    return taken;
+}
+
+void scriptedpeer::readwhileheld()
+{
+    char chunk[4096];
+    pollfd p = {clientfd, POLLIN, 0};
+    while (poll(&p, 1, 0) > 0) {
+        ssize_t n = recv(clientfd, chunk, sizeof chunk, 0);
+        if (n <= 0) {
+            /* the end is the serving loop's to see */
+            clientfd = -1;
+            return;
+        }
+        recordarrival(arriving, chunk, (size_t)n);
+        heldinput.append(chunk, (size_t)n);
+    }
 }
 
 /* Before the greeting of the connection just accepted: waits at the
@@ -350,7 +382,10 @@ void scriptedpeer::serveconnection(int fd)
 {
     if (!greetingheld(fd)) return;
     if (!greeting.empty()) sendall(fd, greeting);
-    std::string buffer, arriving;
+    std::string buffer;
+    arriving.clear();
+    heldinput.clear();
+    clientfd = fd;
     bool inlist = false, listok = false;
     idling = false;
     std::vector<std::string> listed;
@@ -361,7 +396,7 @@ void scriptedpeer::serveconnection(int fd)
         recordarrival(arriving, chunk, n);
         buffer.append(chunk, n);
         size_t end;
-        while ((end = buffer.find('\n')) != std::string::npos) {
+        while ((end = (buffer += takeheldinput()).find('\n')) != std::string::npos) {
             std::string line = buffer.substr(0, end);
             buffer.erase(0, end + 1);
             record(line);

@@ -128,6 +128,8 @@ private:
     void trickleto(int fd, const std::string &piece, int everyms);
     bool findrule(const std::string &line, rule &found);
     bool holdat(int gate);
+    void readwhileheld();
+    std::string takeheldinput();
     bool greetingheld(int fd);
     bool waitreadable(int fd);
     void record(const std::string &line);
@@ -135,6 +137,11 @@ private:
 
     std::string greeting;
     bool idling = false; /* the connection served waits in idle */
+    /* The connection served (-1 once it ended during a hold), the part of
+       a line that came last, and what came during a hold: the serving
+       thread's alone. */
+    int clientfd = -1;
+    std::string arriving, heldinput;
     int listenfd = -1;
     int listenport = 0;
     int wakepipe[2] = {-1, -1};
