@@ -80,8 +80,8 @@ struct editedpeer {
         peer.answer("playlistinfo \"0:5\"", songs(0, 5) + "OK\n", 1);
     }
     /* Connected, first refresh done; then the edit's refresh let go. */
-    bool start() {
-        if (!host.init() || !connectpeer(host, peer, 5) || !peer.waitheld(gate)) return false;
+    bool start(int cached = 5) {
+        if (!host.init() || !connectpeer(host, peer, cached) || !peer.waitheld(gate)) return false;
         from = peer.received().size();
         peer.release(gate);
         return true;
@@ -319,6 +319,81 @@ TEST(changelist, deinitcutsthewindowsinflight)
         EXPECT_TRUE(std::equal(asked.begin(), asked.end(), most.begin())) << ::testing::PrintToString(asked);
         EXPECT_EQ(p.host.linecount(), 1u) << p.host.transcript(); /* the connect's line alone */
     }
+}
+
+/* The change list's request for positions first to end. */
+std::string window(unsigned first, unsigned end)
+{
+    return "plchangesposid \"1\" \"" + std::to_string(first) + ":" + std::to_string(end) + "\"";
+}
+
+/* mpd lists every request that has come before it answers the first: where
+   every position may have changed (the queue did not just grow by a few),
+   the next window goes out once the answer to the one before begins, so
+   that the server lists it while that answer is read; once an answer
+   comes short, every window left goes out together. */
+TEST(changelist, densewindowsgooutoneatatime)
+{
+    editedpeer p(140000);
+    std::vector<std::pair<int, int>> dense;
+    for (int pos = 0; pos < 16384; pos++) dense.push_back({pos, 1000 + pos});
+    int first = p.peer.hold(window(0, 16384), changes(dense));
+    int second = p.peer.hold(window(16384, 32768), "OK\n");
+    int third = p.peer.hold(window(32768, 49152));
+    auto arrived = [&](const std::string &line) {
+        return p.peer.waitfor([&](const peerlog &log) {
+            return std::find(log.arrived.begin(), log.arrived.end(), line) != log.arrived.end();
+        });
+    };
+    ASSERT_TRUE(p.start());
+    ASSERT_TRUE(p.peer.waitheld(first));
+    std::vector<std::string> ahead = p.peer.log().arrived;
+    EXPECT_EQ(std::find(ahead.begin(), ahead.end(), window(16384, 32768)), ahead.end()) << "asked before the answer";
+    p.peer.release(first);
+    ASSERT_TRUE(p.peer.waitheld(second));
+    ahead = p.peer.log().arrived;
+    EXPECT_EQ(std::find(ahead.begin(), ahead.end(), window(32768, 49152)), ahead.end()) << "asked before the answer";
+    p.peer.release(second);
+    ASSERT_TRUE(p.peer.waitheld(third));
+    /* the short answer: the rest asked for behind the held window */
+    EXPECT_TRUE(arrived(window(131072, 140000)));
+    p.peer.release(third);
+    EXPECT_TRUE(waituntil([&] { return p.host.getparam("queue", "busy") == "0"; }));
+    EXPECT_EQ(p.host.getparam("connect"), "1");
+    EXPECT_EQ(p.host.count(plugintext("disconnected from mpd")), 0);
+}
+
+/* A long queue reversed, one song of it replaced and the first deleted, in
+   one refresh: every id is looked for in the cache, window by window while
+   the next is listed, the new song fetched, and the queue is the server's
+   entry by entry. */
+TEST(changelist, alongqueuereversedandeditedistheservers)
+{
+    const int cached = 40000, length = cached - 1;
+    editedpeer p(status(1, cached), status(2, length));
+    for (int first = 0; first < cached; first += 1000)
+        p.peer.answer("playlistinfo \"" + std::to_string(first) + ":" + std::to_string(first + 1000) + "\"",
+                      songs(first, 1000) + "OK\n", 1);
+    /* position pos holds the song of id cached - pos, cached at cached -
+       pos - 1; the new song at 20000 */
+    for (int first = 0; first < length; first += 16384) {
+        int end = std::min(length, first + 16384);
+        std::vector<std::pair<int, int>> list;
+        for (int pos = first; pos < end; pos++) list.push_back({pos, pos == 20000 ? 90000 : cached - pos});
+        p.peer.answer(window(first, end), changes(list), 1);
+    }
+    p.peer.answer("playlistid \"90000\"", song(20000, 90000, "new") + "OK\n", 1);
+    ASSERT_TRUE(p.start(cached));
+    ASSERT_TRUE(p.host.waitrefreshed(50, length));
+    std::vector<std::string> expected;
+    for (int pos = 0; pos < length; pos++)
+        expected.push_back(pos == 20000 ? "new" : "title " + std::to_string(cached - pos - 1));
+    EXPECT_TRUE(titles(p.host) == expected);
+    std::vector<std::string> fetched;
+    for (const std::string &r : requestssince(p.peer, p.from))
+        if (r.rfind("plchangesposid", 0) != 0) fetched.push_back(r);
+    EXPECT_EQ(fetched, std::vector<std::string>{"playlistid \"90000\""});
+    EXPECT_EQ(p.host.count(plugintext("disconnected from mpd")), 0);
 }
 
 /* A server that refuses a request the refresh makes for itself (the change

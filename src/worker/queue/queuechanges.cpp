@@ -37,6 +37,15 @@ enum { CHANGES_INFLIGHT = 8 * CHANGES_WINDOW };
    is at most a range of the reload, whatever the queue's length. */
 static const unsigned GROWTH_LISTED = QUEUE_BATCH;
 
+/* mpd reads every request that has come before it answers the first:
+   windows sent together are answered together, the first one's lines
+   only once the last is listed.  When every position changed (a delete
+   at the front, a shuffle), the next window is sent once the answer to
+   the last one begins, so that the server lists it while that answer is
+   read.  An answer of fewer bytes than this, whole at its first look,
+   says the changes are few: the rest go out together, one round trip. */
+enum { SHORT_ANSWER = 1 << 12 };
+
 /* Changes between two looks at the run flag: a change costs a fraction of
    a microsecond, so deinit still never waits for a long list. */
 enum { ACK_CHANGES = 256 };
@@ -63,6 +72,11 @@ struct changebuild {
     unsigned char *kept;        /* per cached entry: fresh holds it */
     int taken;                  /* cached entries fresh holds */
     int delta;                  /* new position - cached position of the last id found moved */
+    int looked;                 /* awaited positions looked for in the cache already */
+    int lookups;                /* of them, those that may be there elsewhere */
+    unsigned listed;            /* positions from here on came whole with the change list */
+    mpdidindex index;           /* of the cache, once lookups are many */
+    bool indexed;
     bool holed;                 /* a position nothing fills: fresh ends before it */
     bool refetch;               /* every reported entry is fetched, none taken over */
     bool streams;               /* cached holds streams */
@@ -182,6 +196,17 @@ bool splitpair(char *line, const char *&value)
     return true;
 }
 
+/* Whether line begins with prefix, a name and its ": "; value then
+   follows it.  Compared byte by byte where the compiler sees both: the
+   change list's lines are too short for strcmp's call to pay. */
+template <size_t N> bool named(const char *line, const char (&prefix)[N], const char *&value)
+{
+    for (size_t i = 0; i + 1 < N; i++)
+        if (line[i] != prefix[i]) return false;
+    value = line + N - 1;
+    return true;
+}
+
 /* The next "cpos"/"Id" pair of a change list, read by the plug-in itself:
    libmpdclient's mpd_recv_queue_change_brief hands the library a null pair
    when a position comes without its id, and the library's assertion then
@@ -191,14 +216,16 @@ changeread recvchange(mpdrawlines &r, unsigned &pos, unsigned &id)
 {
     bool haspos = false;
     while (char *line = mpdrawline(r)) {
-        if (strcmp(line, "OK") == 0) return haspos ? CHANGE_BROKEN : CHANGE_END;
         const char *value;
-        if (!splitpair(line, value)) return CHANGE_BROKEN;
-        if (strcmp(line, "cpos") == 0) {
+        if (named(line, "cpos: ", value)) {
             if (haspos || !readnumber(value, pos)) return CHANGE_BROKEN;
             haspos = true;
-        } else if (strcmp(line, "Id") == 0) {
+        } else if (named(line, "Id: ", value)) {
             return haspos && readnumber(value, id) ? CHANGE_NEXT : CHANGE_BROKEN;
+        } else if (mpdrawisok(line)) {
+            return haspos ? CHANGE_BROKEN : CHANGE_END;
+        } else if (!splitpair(line, value)) {
+            return CHANGE_BROKEN;
         }
     }
     return CHANGE_BROKEN;
@@ -238,7 +265,7 @@ changeread recvsongs(mpdrawlines &r, unsigned &next, unsigned end, unsigned &cha
     for (;;) {
         char *line = mpdrawline(r);
         if (!line) return CHANGE_BROKEN;
-        bool ok = strcmp(line, "OK") == 0;
+        bool ok = mpdrawisok(line);
         const char *value = 0;
         if (!ok && !splitpair(line, value)) return CHANGE_BROKEN;
         if (ok || strcmp(line, "file") == 0) {
@@ -271,18 +298,104 @@ changeread recvsongs(mpdrawlines &r, unsigned &next, unsigned end, unsigned &cha
     }
 }
 
+void takeover(changebuild &b, const awaited &w, int from)
+{
+    /* freshids holds the id already: the awaited one */
+    b.fresh[(int)w.pos] = b.cached[from];
+    b.origin[(int)w.pos] = (unsigned)from + 1;
+    b.kept[from] = 1;
+    b.taken++;
+}
+
+/* The awaited ids not looked for yet that were found nowhere near their
+   old place, in the whole cache: while they are few (a song moved from
+   the end to the front, two swapped) in a pass over it, once more come
+   (a shuffle moves every one) through an index of it, built once.  Called
+   after each window of the change list (last false), so that many are
+   looked for while the server lists the next, and once after the last. */
+void lookup(changebuild &b, bool last)
+{
+    /* a pass for a few is left to the end, where it is one */
+    if (!last && !b.indexed && b.lookups + (b.waiting.length() - b.looked) <= FEW_LOOKUPS) return;
+    int first = b.looked;
+    b.looked = b.waiting.length();
+    /* every cached entry placed already (an append): none to find */
+    if (b.taken == b.cached.length()) return;
+    int few[FEW_LOOKUPS], lookups = 0;
+    for (int i = first; i < b.waiting.length(); i++)
+        if (b.waiting[i].lookup && lookups++ < FEW_LOOKUPS) few[lookups - 1] = i;
+    if (lookups == 0) return;
+    b.lookups += lookups;
+    if (!b.indexed && b.lookups <= FEW_LOOKUPS) {
+        /* a bit per id looked for, by its low bits: most of the cache's
+           ids are passed over at one test */
+        unsigned long long sought = 0;
+        for (int k = 0; k < lookups; k++) sought |= 1ull << (b.waiting[few[k]].id & 63);
+        for (int from = 0; from < b.cached.length(); from++) {
+            unsigned id = b.ids[from];
+            if (!(sought >> (id & 63) & 1)) continue;
+            for (int k = 0; k < lookups; k++) {
+                const awaited &w = b.waiting[few[k]];
+                if (w.id == id && !b.kept[from] && !b.fresh[(int)w.pos] && reusable(b, from)) takeover(b, w, from);
+            }
+        }
+        return;
+    }
+    if (!b.indexed) {
+        /* of the entries not placed yet: a lookup need not look at the
+           marks, but for an entry placed after the index was built,
+           which only a queue changed between two windows brings */
+        mpdidindexbuild(b.index, b.ids, b.cached.length(), b.kept);
+        b.indexed = true;
+    }
+    for (int i = first; i < b.waiting.length(); i++) {
+        const awaited &w = b.waiting[i];
+        if (!w.lookup) continue;
+        int from = mpdidindextake(b.index, w.id);
+        if (from >= 0 && !b.kept[from] && reusable(b, from)) takeover(b, w, from);
+    }
+}
+
+/* Whether the answer that bytes begin is short, and there whole: its
+   OK within the first SHORT_ANSWER bytes. */
+bool shortanswer(const char *bytes, unsigned n)
+{
+    if (n >= 3 && memcmp(bytes, "OK\n", 3) == 0) return true;
+    const void *ok = memmem(bytes, n < (unsigned)SHORT_ANSWER ? n : (unsigned)SHORT_ANSWER, "\nOK\n", 4);
+    return ok != 0;
+}
+
 /* The change list's windows, CHANGES_INFLIGHT positions of them in
-   flight, each sent once the one that many before it is read; read to
-   the last OK unless the answer is broken or the thread is told to end
-   (the connection is closed then anyway). */
+   flight, each sent once the one that many before it is read; or, where
+   every position may have changed (the queue did not grow by a few),
+   one ahead, sent once the answer before it begins, until an answer
+   comes short (SHORT_ANSWER).  Read to the last OK unless the answer is
+   broken or the thread is told to end (the connection is closed then
+   anyway).  The ids looked for are looked up after each window, while
+   the server lists the next. */
 mpdreloadresult recvwindows(mpdrawlines &r, const char *version, const windows &w, mpdentrydraft *draft,
                             changebuild &b)
 {
     unsigned length = w.length, sent = 0, changes = 0;
+    bool staggered = w.ranged && w.grown == length && length > w.window;
     for (unsigned start = 0; start < length;) {
-        for (; sent < length && sent - start < (unsigned)CHANGES_INFLIGHT; sent = windowend(w, sent))
-            if (!sendwindow(r, w, version, sent)) return RELOAD_FAILED;
+        if (staggered && sent == start && !sendwindow(r, w, version, sent)) return RELOAD_FAILED;
+        if (staggered && sent == start) sent = windowend(w, sent);
         unsigned end = windowend(w, start);
+        if (staggered) {
+            const char *ahead;
+            unsigned n = mpdrawahead(r, ahead);
+            if (n == 0) return mpdstopping() ? RELOAD_STOPPED : RELOAD_FAILED;
+            if (shortanswer(ahead, n))
+                staggered = false;
+            else if (sent < length && !sendwindow(r, w, version, sent))
+                return RELOAD_FAILED;
+            else if (sent < length)
+                sent = windowend(w, sent);
+        }
+        if (!staggered)
+            for (; sent < length && sent - start < (unsigned)CHANGES_INFLIGHT; sent = windowend(w, sent))
+                if (!sendwindow(r, w, version, sent)) return RELOAD_FAILED;
         unsigned pos = 0, id = 0, next = start;
         changeread read;
         if (start >= w.grown) {
@@ -314,6 +427,7 @@ mpdreloadresult recvwindows(mpdrawlines &r, const char *version, const windows &
             return RELOAD_REFUSED;
         }
         start = end;
+        if (start < length) lookup(b, false);
     }
     return RELOAD_DONE;
 }
@@ -339,6 +453,7 @@ mpdreloadresult recvchanges(mpd_connection *conn, unsigned since, unsigned lengt
         unsigned cached = (unsigned)b.cached.length();
         if (length > cached && length - cached <= GROWTH_LISTED) w.grown = cached;
     }
+    b.listed = w.grown;
     mpdentrydraft *draft = w.grown < length ? new mpdentrydraft : 0;
     mpdrawlines r;
     mpdrawlinesopen(r, conn);
@@ -347,48 +462,6 @@ mpdreloadresult recvchanges(mpd_connection *conn, unsigned since, unsigned lengt
     delete draft;
     if (result == RELOAD_DONE) fillto(b, length);
     return result;
-}
-
-void takeover(changebuild &b, const awaited &w, int from)
-{
-    /* freshids holds the id already: the awaited one */
-    b.fresh[(int)w.pos] = b.cached[from];
-    b.origin[(int)w.pos] = (unsigned)from + 1;
-    b.kept[from] = 1;
-    b.taken++;
-}
-
-/* Ids found nowhere near their old place, in the whole cache: a few (a
-   song moved from the end to the front, two swapped, an append) in one
-   pass over it, many (a shuffle moves every one) through an index. */
-void lookup(changebuild &b)
-{
-    /* every cached entry placed already (an append): none to find */
-    if (b.taken == b.cached.length()) return;
-    int few[FEW_LOOKUPS], lookups = 0;
-    for (int i = 0; i < b.waiting.length(); i++)
-        if (b.waiting[i].lookup && lookups++ < FEW_LOOKUPS) few[lookups - 1] = i;
-    if (lookups == 0) return;
-    if (lookups <= FEW_LOOKUPS) {
-        for (int from = 0; from < b.cached.length(); from++) {
-            unsigned id = b.ids[from];
-            for (int k = 0; k < lookups; k++) {
-                const awaited &w = b.waiting[few[k]];
-                if (w.id == id && !b.kept[from] && !b.fresh[(int)w.pos] && reusable(b, from)) takeover(b, w, from);
-            }
-        }
-        return;
-    }
-    mpdidindex index;
-    /* of the entries not placed yet: a lookup need not look at the marks */
-    mpdidindexbuild(index, b.ids, b.cached.length(), b.kept);
-    for (int i = 0; i < b.waiting.length(); i++) {
-        const awaited &w = b.waiting[i];
-        if (!w.lookup) continue;
-        int from = mpdidindextake(index, w.id);
-        if (from >= 0 && reusable(b, from)) takeover(b, w, from);
-    }
-    mpdidindexfree(index);
 }
 
 /* The entries still awaited, from the server: one by id, a run of
@@ -462,6 +535,27 @@ bool cuttofilled(changebuild &b)
     return true;
 }
 
+/* The streams of the new queue.  What was taken over from a cache without
+   streams is none: then only the entries that came from the server, the
+   fetched ones and the songs listed whole, are looked at. */
+unsigned countstreams(const changebuild &b)
+{
+    unsigned n = 0;
+    int length = b.fresh.length();
+    if (b.streams) {
+        for (int pos = 0; pos < length; pos++)
+            if (mpdentryisstream(*b.fresh[pos])) n++;
+        return n;
+    }
+    for (int i = 0; i < b.waiting.length(); i++) {
+        int pos = (int)b.waiting[i].pos;
+        if (pos < length && !b.origin[pos] && mpdentryisstream(*b.fresh[pos])) n++;
+    }
+    for (unsigned pos = b.listed; pos < (unsigned)length; pos++)
+        if (!b.origin[(int)pos] && mpdentryisstream(*b.fresh[(int)pos])) n++;
+    return n;
+}
+
 }
 
 mpdreloadresult mpdqueuechanges(mpd_connection *conn, unsigned since, unsigned length,
@@ -474,22 +568,20 @@ mpdreloadresult mpdqueuechanges(mpd_connection *conn, unsigned since, unsigned l
     reuse.kept = new unsigned char[cached.length() + 1]();
     while (!loadedids.empty()) loadedids.pop();
     loadedids.reserve(loaded.alen);
-    changebuild b = {cached, cachedids.buf, loaded, loadedids, {}, {}, reuse.kept, 0, 0, false, refetch, streams > 0};
+    changebuild b = {cached, cachedids.buf, loaded, loadedids, {},    {},    reuse.kept, 0, 0, 0, 0,
+                     length, {}, false, false, refetch, streams > 0};
     b.origin.reserve(loaded.alen);
 
     mpdreloadresult result = recvchanges(conn, since, length, b);
     if (result == RELOAD_DONE) {
-        lookup(b);
+        lookup(b, true);
         result = fetch(conn, b);
     }
     /* A refusal leaves nothing: the queue is loaded another way. */
     if (result == RELOAD_REFUSED) cutto(b, 0);
     bool cut = cuttofilled(b);
     if (result == RELOAD_DONE && (cut || b.holed)) result = RELOAD_SHORT;
-    /* what was taken over from a cache without streams is none */
-    streams = 0;
-    for (int pos = 0; pos < loaded.length(); pos++)
-        if ((b.streams || !b.origin[pos]) && mpdentryisstream(*loaded[pos])) streams++;
+    streams = countstreams(b);
     return result;
 }
 

@@ -35,21 +35,13 @@ bool mpdrawsend(mpdrawlines &r, const char *command, const char *a, const char *
            mpd_async_io(async, MPD_ASYNC_EVENT_WRITE);
 }
 
-char *mpdrawline(mpdrawlines &r)
+/* Until a whole line is buffered: its newline, or null as for
+   mpdrawline. */
+static char *awaitline(mpdrawlines &r)
 {
     mpd_async *async = mpd_connection_get_async(r.conn);
-    r.refused = false;
     for (;;) {
-        if (char *nl = (char *)memchr(r.buf + r.head, '\n', r.tail - r.head)) {
-            *nl = '\0';
-            char *line = r.buf + r.head;
-            r.head = (unsigned)(nl + 1 - r.buf);
-            if (strncmp(line, "ACK ", 4) != 0) return line;
-            const char *text = strstr(line, "} ");
-            mpdholdrefusaltext(text ? text + 2 : line + 4);
-            r.refused = true;
-            return 0;
-        }
+        if (char *nl = (char *)memchr(r.buf + r.head, '\n', r.tail - r.head)) return nl;
         if (r.head > 0) {
             memmove(r.buf, r.buf + r.head, r.tail - r.head);
             r.tail -= r.head;
@@ -71,10 +63,32 @@ char *mpdrawline(mpdrawlines &r)
     }
 }
 
+char *mpdrawline(mpdrawlines &r)
+{
+    r.refused = false;
+    char *nl = awaitline(r);
+    if (!nl) return 0;
+    *nl = '\0';
+    char *line = r.buf + r.head;
+    r.head = (unsigned)(nl + 1 - r.buf);
+    if (line[0] != 'A' || line[1] != 'C' || line[2] != 'K' || line[3] != ' ') return line;
+    const char *text = strstr(line, "} ");
+    mpdholdrefusaltext(text ? text + 2 : line + 4);
+    r.refused = true;
+    return 0;
+}
+
+unsigned mpdrawahead(mpdrawlines &r, const char *&bytes)
+{
+    if (!awaitline(r)) return 0;
+    bytes = r.buf + r.head;
+    return r.tail - r.head;
+}
+
 bool mpdrawskip(mpdrawlines &r)
 {
     while (char *line = mpdrawline(r))
-        if (strcmp(line, "OK") == 0) return true;
+        if (mpdrawisok(line)) return true;
     return r.refused;
 }
 

@@ -39,6 +39,19 @@ bool mpdrawsend(mpdrawlines &r, const char *command, const char *a, const char *
    state never sees. */
 char *mpdrawline(mpdrawlines &r);
 
+/* Waits for the next line as mpdrawline does, without taking it: the
+   bytes buffered from it on, which hold that whole line, or 0 where
+   mpdrawline would give null. */
+unsigned mpdrawahead(mpdrawlines &r, const char *&bytes);
+
+/* Whether line is an answer's closing "OK".  The change list's 200,000
+   lines are told apart by their first bytes: a call to strcmp per line
+   and name cost more than all the rest of the reading together. */
+inline bool mpdrawisok(const char *line)
+{
+    return line[0] == 'O' && line[1] == 'K' && line[2] == '\0';
+}
+
 /* The rest of one answer read and let go, to its OK or error line: false
    when the connection broke. */
 bool mpdrawskip(mpdrawlines &r);
