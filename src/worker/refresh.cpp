@@ -232,7 +232,7 @@ bool mpdrefresh(bool &announcesong)
        here without queuelock. */
     vector<mpdentry *> loaded;
     vector<unsigned> loadedids;
-    mpdqueuereuse reuse = {0};
+    mpdqueuereuse reuse = {0, false};
     unsigned length = mpd_status_get_queue_length(status);
     /* A disconnect empties the queue and forgets its version alike; the
        ids are only used for the queue they were taken of. */
@@ -260,15 +260,27 @@ bool mpdrefresh(bool &announcesong)
 
     takelock(connlock);
     takelock(queuelock);
-    mpdqueue.swap(loaded);
+    if (reuse.appended) {
+        /* the cached queue stands; a few songs at its end */
+        mpdqueue.reserve(loaded.length());
+        for (int i = 0; i < loaded.length(); i++) mpdqueue.add(loaded[i]);
+    } else {
+        mpdqueue.swap(loaded);
+    }
     connection.queuebusy = false;
     /* What came of a queue that changed again under the reload is not the
        version the status named: the next refresh loads it whole again. */
     if (reload == RELOAD_SHORT) connection.queueversion = 0;
     droplock(queuelock);
     droplock(connlock);
-    mpdqueuefreeold(loaded, reuse);
-    cachedids.swap(loadedids);
+    if (reuse.appended) {
+        cachedids.reserve(loadedids.length());
+        for (int i = 0; i < loadedids.length(); i++) cachedids.add(loadedids[i]);
+        loaded.ulen = 0; /* the cached queue's now */
+    } else {
+        mpdqueuefreeold(loaded, reuse);
+        cachedids.swap(loadedids);
+    }
     cachedstreams = streams;
 
     announcesong = false;

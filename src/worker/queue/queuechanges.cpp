@@ -69,7 +69,8 @@ struct changebuild {
     vector<unsigned> &freshids; /* its ids, the awaited ones' included */
     vector<unsigned> origin;    /* per position of fresh: cached position + 1, or 0 */
     vector<awaited> waiting;    /* in position order */
-    unsigned char *kept;        /* per cached entry: fresh holds it */
+    unsigned char *kept;        /* per cached entry: fresh holds it; null until begun */
+    unsigned length;            /* of the new queue */
     int taken;                  /* cached entries fresh holds */
     int delta;                  /* new position - cached position of the last id found moved */
     int looked;                 /* awaited positions looked for in the cache already */
@@ -77,6 +78,8 @@ struct changebuild {
     unsigned listed;            /* positions from here on came whole with the change list */
     mpdidindex index;           /* of the cache, once lookups are many */
     bool indexed;
+    bool begun;                 /* the new queue's arrays are reserved */
+    bool appending;             /* fresh holds only the songs past the cache, which stands */
     bool holed;                 /* a position nothing fills: fresh ends before it */
     bool refetch;               /* every reported entry is fetched, none taken over */
     bool streams;               /* cached holds streams */
@@ -110,12 +113,26 @@ void await(changebuild &b, unsigned pos, unsigned id, bool lookup)
     b.waiting.add(awaited{pos, id, lookup});
 }
 
+/* The new queue's arrays, reserved at the first entry placed: a queue that
+   only grew needs none (appending). */
+void begin(changebuild &b)
+{
+    if (b.begun) return;
+    b.begun = true;
+    int room = b.cached.length() + QUEUE_RESERVE_MAX;
+    b.fresh.reserve(b.length < (unsigned)room ? (int)b.length : room);
+    b.freshids.reserve(b.fresh.alen);
+    b.origin.reserve(b.fresh.alen);
+    b.kept = new unsigned char[b.cached.length() + 1]();
+}
+
 /* Positions up to pos that the change list passed over are unchanged: the
    cached entry at each, unless the cache has none there or gave it to
    another position already, which only a queue changed again (or a broken
    server) produces. */
 void fillto(changebuild &b, unsigned pos)
 {
+    begin(b);
     if (b.holed || (unsigned)b.fresh.length() >= pos) return;
     int from = b.fresh.length(), until = (int)pos < b.cached.length() ? (int)pos : b.cached.length();
     /* up to the first cached entry given away: after a one-song edit this
@@ -253,6 +270,20 @@ bool sendwindow(mpdrawlines &r, const windows &w, const char *version, unsigned 
     return mpdrawsend(r, start >= w.grown ? "plchanges" : "plchangesposid", version, range);
 }
 
+/* Before a song listed whole at pos: the positions up to it filled, or,
+   when nothing changed below the cached queue and the song is the first
+   past it, the cached queue left as it stands and only the songs past it
+   gathered (an append, the commonest edit, then costs what it brings, not
+   a copy of the queue).  The songs past it must then follow each other. */
+void placelisted(changebuild &b, unsigned pos)
+{
+    if (!b.begun && !b.appending && pos == (unsigned)b.cached.length()) b.appending = true;
+    if (!b.appending)
+        fillto(b, pos);
+    else if (pos != (unsigned)(b.cached.length() + b.fresh.length()))
+        b.holed = true;
+}
+
 /* The positions start to end of a change list of whole songs, each
    placed as it comes: a song begins with its "file" line and names its
    position ("Pos") and id ("Id"); one without either, or out of order,
@@ -273,7 +304,7 @@ changeread recvsongs(mpdrawlines &r, unsigned &next, unsigned end, unsigned &cha
                 if (!haspos || !hasid || pos < next || pos >= end || ++changes > length) return CHANGE_BROKEN;
                 if (changes % ACK_CHANGES == 0 && mpdstopping()) return CHANGE_END;
                 next = pos + 1;
-                fillto(b, pos);
+                placelisted(b, pos);
                 mpdentry *entry = mpddraftfinish(draft);
                 if (b.holed) {
                     mpdentryfree(entry);
@@ -460,7 +491,7 @@ mpdreloadresult recvchanges(mpd_connection *conn, unsigned since, unsigned lengt
     mpdreloadresult result = recvwindows(r, version, w, draft, b);
     mpdrawlinesclose(r);
     delete draft;
-    if (result == RELOAD_DONE) fillto(b, length);
+    if (result == RELOAD_DONE) placelisted(b, length);
     return result;
 }
 
@@ -542,7 +573,7 @@ unsigned countstreams(const changebuild &b)
 {
     unsigned n = 0;
     int length = b.fresh.length();
-    if (b.streams) {
+    if (b.streams || b.appending) {
         for (int pos = 0; pos < length; pos++)
             if (mpdentryisstream(*b.fresh[pos])) n++;
         return n;
@@ -563,14 +594,9 @@ mpdreloadresult mpdqueuechanges(mpd_connection *conn, unsigned since, unsigned l
                                 vector<mpdentry *> &loaded, vector<unsigned> &loadedids, mpdqueuereuse &reuse,
                                 bool refetch, unsigned &streams)
 {
-    int room = cached.length() + QUEUE_RESERVE_MAX;
-    loaded.reserve(length < (unsigned)room ? (int)length : room);
-    reuse.kept = new unsigned char[cached.length() + 1]();
     while (!loadedids.empty()) loadedids.pop();
-    loadedids.reserve(loaded.alen);
-    changebuild b = {cached, cachedids.buf, loaded, loadedids, {},    {},    reuse.kept, 0, 0, 0, 0,
-                     length, {}, false, false, refetch, streams > 0};
-    b.origin.reserve(loaded.alen);
+    changebuild b = {cached, cachedids.buf, loaded, loadedids, {}, {}, 0, length, 0, 0, 0, 0, length, {},
+                     false, false, false, false, refetch, streams > 0};
 
     mpdreloadresult result = recvchanges(conn, since, length, b);
     if (result == RELOAD_DONE) {
@@ -581,7 +607,9 @@ mpdreloadresult mpdqueuechanges(mpd_connection *conn, unsigned since, unsigned l
     if (result == RELOAD_REFUSED) cutto(b, 0);
     bool cut = cuttofilled(b);
     if (result == RELOAD_DONE && (cut || b.holed)) result = RELOAD_SHORT;
-    streams = countstreams(b);
+    reuse.kept = b.kept;
+    reuse.appended = b.appending && result != RELOAD_REFUSED;
+    streams = reuse.appended ? streams + countstreams(b) : countstreams(b);
     return result;
 }
 

@@ -11,6 +11,9 @@ namespace melodeck {
    entry, set when the new queue holds that very record. */
 struct mpdqueuereuse {
     unsigned char *kept; /* null: nothing is kept */
+    /* loaded holds only the songs past the cached queue, which stays as it
+       is and takes them at its end: an append */
+    bool appended;
 };
 
 /* Fill loaded, which the caller owns and which starts empty, with the
@@ -27,6 +30,11 @@ struct mpdqueuereuse {
    (new tags, a priority) and one the cache does not hold are fetched, one
    by id or runs of positions by range.
 
+   When nothing changed below the cached queue and the songs past it came
+   whole (an append), loaded holds those songs alone and loadedids their
+   ids, and reuse.appended is set: the caller adds them at the cached
+   queue's end, which costs what they are, not a copy of the queue.
+
    cached is only read, and may be the cached queue itself, read without
    queuelock: the processing thread is its only writer.  Records taken over
    are then held by both until the caller swaps; reuse says which, for
@@ -38,7 +46,7 @@ struct mpdqueuereuse {
    nor the cache) or a song gone before it was fetched means the queue
    changed again under the refresh: the entries before it, RELOAD_SHORT.
    streams is the number of streams in cached, and becomes the number in
-   loaded.  A refusal of any of the requests is cleared and leaves loaded empty
+   the new queue.  A refusal of any of the requests is cleared and leaves loaded empty
    (RELOAD_REFUSED).  A length at or past QUEUE_LENGTH_BROKEN is a broken
    answer.  Never keeps more than length entries. */
 mpdreloadresult mpdqueuechanges(mpd_connection *conn, unsigned since, unsigned length,
