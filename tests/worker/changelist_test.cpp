@@ -329,9 +329,10 @@ std::string window(unsigned first, unsigned end)
 
 /* mpd lists every request that has come before it answers the first: where
    every position may have changed (the queue did not just grow by a few),
-   the next window goes out once the answer to the one before begins, so
-   that the server lists it while that answer is read; once an answer
-   comes short, every window left goes out together. */
+   the second window goes out once the first's answer begins and each
+   later one once the answer two before it is read, so that the server
+   lists each while the one before is read, and answers it on its own;
+   once an answer comes short, every window left goes out together. */
 TEST(changelist, densewindowsgooutoneatatime)
 {
     editedpeer p(140000);
@@ -345,14 +346,19 @@ TEST(changelist, densewindowsgooutoneatatime)
             return std::find(log.arrived.begin(), log.arrived.end(), line) != log.arrived.end();
         });
     };
+    auto notyet = [&](const std::string &line) {
+        std::vector<std::string> ahead = p.peer.log().arrived;
+        return std::find(ahead.begin(), ahead.end(), line) == ahead.end();
+    };
     ASSERT_TRUE(p.start());
     ASSERT_TRUE(p.peer.waitheld(first));
-    std::vector<std::string> ahead = p.peer.log().arrived;
-    EXPECT_EQ(std::find(ahead.begin(), ahead.end(), window(16384, 32768)), ahead.end()) << "asked before the answer";
+    EXPECT_TRUE(notyet(window(16384, 32768))) << "asked before the answer began";
     p.peer.release(first);
     ASSERT_TRUE(p.peer.waitheld(second));
-    ahead = p.peer.log().arrived;
-    EXPECT_EQ(std::find(ahead.begin(), ahead.end(), window(32768, 49152)), ahead.end()) << "asked before the answer";
+    /* the first read: the third asked for behind the held second, not the
+       fourth */
+    EXPECT_TRUE(arrived(window(32768, 49152)));
+    EXPECT_TRUE(notyet(window(49152, 65536))) << "asked before the answer two before was read";
     p.peer.release(second);
     ASSERT_TRUE(p.peer.waitheld(third));
     /* the short answer: the rest asked for behind the held window */

@@ -40,10 +40,10 @@ static const unsigned GROWTH_LISTED = QUEUE_BATCH;
 /* mpd reads every request that has come before it answers the first:
    windows sent together are answered together, the first one's lines
    only once the last is listed.  When every position changed (a delete
-   at the front, a shuffle), the next window is sent once the answer to
-   the last one begins, so that the server lists it while that answer is
-   read.  An answer of fewer bytes than this, whole at its first look,
-   says the changes are few: the rest go out together, one round trip. */
+   at the front, a shuffle), the windows go out one by one, each while
+   the server lists the one before (recvwindows).  An answer of fewer
+   bytes than this, whole at its first look, says the changes are few:
+   the rest go out together, one round trip. */
 enum { SHORT_ANSWER = 1 << 12 };
 
 /* Changes between two looks at the run flag: a change costs a fraction of
@@ -54,6 +54,10 @@ enum { ACK_CHANGES = 256 };
    one pass over the cache, more through an index of it, which costs more
    than that pass at 100,000 entries. */
 enum { FEW_LOOKUPS = 8 };
+
+/* Lookups through the index taken at once, their records fetched from
+   memory together. */
+enum { LOOKUP_BATCH = 32 };
 
 /* A position of the new queue still without its entry. */
 struct awaited {
@@ -75,6 +79,8 @@ struct changebuild {
     int delta;                  /* new position - cached position of the last id found moved */
     int looked;                 /* awaited positions looked for in the cache already */
     int lookups;                /* of them, those that may be there elsewhere */
+    int unfilled;               /* awaited positions still without their entry */
+    int fetched;                /* awaited positions filled by a fetch */
     unsigned listed;            /* positions from here on came whole with the change list */
     mpdidindex index;           /* of the cache, once lookups are many */
     bool indexed;
@@ -107,6 +113,7 @@ void take(changebuild &b, int from)
 
 void await(changebuild &b, unsigned pos, unsigned id, bool lookup)
 {
+    b.unfilled++;
     b.fresh.add(0);
     b.freshids.add(id);
     b.origin.add(0);
@@ -224,6 +231,41 @@ template <size_t N> bool named(const char *line, const char (&prefix)[N], const 
     return true;
 }
 
+/* A decimal number of 32 bits at p, before end, ended by a newline, which
+   p is left past; false (p anywhere) for anything else. */
+bool scannumber(const char *&p, const char *end, unsigned &n)
+{
+    unsigned long long v = 0;
+    const char *first = p;
+    for (; p < end && *p >= '0' && *p <= '9' && p - first < 10; p++) v = v * 10 + (unsigned)(*p - '0');
+    if (p == first || p == end || *p != '\n' || v > 0xFFFFFFFFull) return false;
+    n = (unsigned)v;
+    p++;
+    return true;
+}
+
+/* A change as mpd writes it, "cpos: N" and "Id: M", whole in the buffer:
+   read in one pass over it and taken; false, nothing taken, for anything
+   else (another line, a pair cut by the buffer's end), which the reading
+   line by line then takes. */
+bool scanchange(mpdrawlines &r, unsigned &pos, unsigned &id)
+{
+    const char *p = r.buf + r.head, *end = r.buf + r.tail;
+    static const char cpos[] = "cpos: ", idname[] = "Id: ";
+    if (end - p < (long)(sizeof cpos + sizeof idname) || memcmp(p, cpos, sizeof cpos - 1) != 0) return false;
+    p += sizeof cpos - 1;
+    unsigned at, of;
+    if (!scannumber(p, end, at) || end - p < (long)sizeof idname || memcmp(p, idname, sizeof idname - 1) != 0)
+        return false;
+    p += sizeof idname - 1;
+    if (!scannumber(p, end, of)) return false;
+    r.head = (unsigned)(p - r.buf);
+    r.refused = false;
+    pos = at;
+    id = of;
+    return true;
+}
+
 /* The next "cpos"/"Id" pair of a change list, read by the plug-in itself:
    libmpdclient's mpd_recv_queue_change_brief hands the library a null pair
    when a position comes without its id, and the library's assertion then
@@ -231,6 +273,7 @@ template <size_t N> bool named(const char *line, const char (&prefix)[N], const 
    does; a line that is no pair, or an error, is a broken answer. */
 changeread recvchange(mpdrawlines &r, unsigned &pos, unsigned &id)
 {
+    if (scanchange(r, pos, id)) return CHANGE_NEXT;
     bool haspos = false;
     while (char *line = mpdrawline(r)) {
         const char *value;
@@ -333,6 +376,7 @@ void takeover(changebuild &b, const awaited &w, int from)
 {
     /* freshids holds the id already: the awaited one */
     b.fresh[(int)w.pos] = b.cached[from];
+    b.unfilled--;
     b.origin[(int)w.pos] = (unsigned)from + 1;
     b.kept[from] = 1;
     b.taken++;
@@ -379,11 +423,24 @@ void lookup(changebuild &b, bool last)
         mpdidindexbuild(b.index, b.ids, b.cached.length(), b.kept);
         b.indexed = true;
     }
-    for (int i = first; i < b.waiting.length(); i++) {
-        const awaited &w = b.waiting[i];
-        if (!w.lookup) continue;
-        int from = mpdidindextake(b.index, w.id);
-        if (from >= 0 && !b.kept[from] && reusable(b, from)) takeover(b, w, from);
+    /* A shuffle's lookups land all over the cache: taken a batch at a
+       time, each batch's records asked for from memory before the first
+       is used, so that their misses overlap. */
+    int found[LOOKUP_BATCH];
+    for (int i = first; i < b.waiting.length(); i += LOOKUP_BATCH) {
+        int n = b.waiting.length() - i < LOOKUP_BATCH ? b.waiting.length() - i : LOOKUP_BATCH;
+        for (int k = 0; k < n; k++) {
+            const awaited &w = b.waiting[i + k];
+            found[k] = w.lookup ? mpdidindextake(b.index, w.id) : -1;
+            if (found[k] >= 0) {
+                __builtin_prefetch(&b.cached[found[k]]);
+                __builtin_prefetch(&b.kept[found[k]]);
+            }
+        }
+        for (int k = 0; k < n; k++) {
+            int from = found[k];
+            if (from >= 0 && !b.kept[from] && reusable(b, from)) takeover(b, b.waiting[i + k], from);
+        }
     }
 }
 
@@ -396,10 +453,21 @@ bool shortanswer(const char *bytes, unsigned n)
     return ok != 0;
 }
 
+/* The window at sent, if any is left, and sent past it. */
+bool sendahead(mpdrawlines &r, const windows &w, const char *version, unsigned &sent)
+{
+    if (sent >= w.length) return true;
+    if (!sendwindow(r, w, version, sent)) return false;
+    sent = windowend(w, sent);
+    return true;
+}
+
 /* The change list's windows, CHANGES_INFLIGHT positions of them in
    flight, each sent once the one that many before it is read; or, where
    every position may have changed (the queue did not grow by a few),
-   one ahead, sent once the answer before it begins, until an answer
+   the second once the first's answer begins and each later one once the
+   answer two before it is read, so that each reaches the server while it
+   lists the one before and none waits on the other, until an answer
    comes short (SHORT_ANSWER).  Read to the last OK unless the answer is
    broken or the thread is told to end (the connection is closed then
    anyway).  The ids looked for are looked up after each window, while
@@ -409,9 +477,14 @@ mpdreloadresult recvwindows(mpdrawlines &r, const char *version, const windows &
 {
     unsigned length = w.length, sent = 0, changes = 0;
     bool staggered = w.ranged && w.grown == length && length > w.window;
+    if (staggered) {
+        if (!sendwindow(r, w, version, 0)) return RELOAD_FAILED;
+        sent = windowend(w, 0);
+        /* every position may change: the arrays are needed, and reserved
+           while the server lists the first window */
+        begin(b);
+    }
     for (unsigned start = 0; start < length;) {
-        if (staggered && sent == start && !sendwindow(r, w, version, sent)) return RELOAD_FAILED;
-        if (staggered && sent == start) sent = windowend(w, sent);
         unsigned end = windowend(w, start);
         if (staggered) {
             const char *ahead;
@@ -419,10 +492,8 @@ mpdreloadresult recvwindows(mpdrawlines &r, const char *version, const windows &
             if (n == 0) return mpdstopping() ? RELOAD_STOPPED : RELOAD_FAILED;
             if (shortanswer(ahead, n))
                 staggered = false;
-            else if (sent < length && !sendwindow(r, w, version, sent))
+            else if (sent == end && !sendahead(r, w, version, sent))
                 return RELOAD_FAILED;
-            else if (sent < length)
-                sent = windowend(w, sent);
         }
         if (!staggered)
             for (; sent < length && sent - start < (unsigned)CHANGES_INFLIGHT; sent = windowend(w, sent))
@@ -458,6 +529,9 @@ mpdreloadresult recvwindows(mpdrawlines &r, const char *version, const windows &
             return RELOAD_REFUSED;
         }
         start = end;
+        /* the one after next, which reaches the server while it lists the
+           next: answered on its own, right after it */
+        if (staggered && !sendahead(r, w, version, sent)) return RELOAD_FAILED;
         if (start < length) lookup(b, false);
     }
     return RELOAD_DONE;
@@ -525,6 +599,8 @@ mpdreloadresult fetch(mpd_connection *conn, changebuild &b)
         }
         unsigned n;
         mpdlistingresult listing = mpdrecvlisting(conn, want, *draft, got, n);
+        b.unfilled -= got.length();
+        b.fetched += got.length();
         for (int k = 0; k < got.length(); k++) {
             b.fresh[(int)first + k] = got[k];
             b.freshids[(int)first + k] = got[k]->id;
@@ -558,9 +634,12 @@ void cutto(changebuild &b, int filled)
    can be). */
 bool cuttofilled(changebuild &b)
 {
+    if (b.unfilled == 0) return false;
     int filled = b.fresh.length();
-    for (int i = 0; i < b.waiting.length() && filled == b.fresh.length(); i++)
-        if (!b.fresh[(int)b.waiting[i].pos]) filled = (int)b.waiting[i].pos;
+    for (int i = 0; i < b.waiting.length() && filled == b.fresh.length(); i++) {
+        int pos = (int)b.waiting[i].pos;
+        if (pos < b.fresh.length() && !b.fresh[pos]) filled = pos;
+    }
     if (filled == b.fresh.length()) return false;
     cutto(b, filled);
     return true;
@@ -578,7 +657,8 @@ unsigned countstreams(const changebuild &b)
             if (mpdentryisstream(*b.fresh[pos])) n++;
         return n;
     }
-    for (int i = 0; i < b.waiting.length(); i++) {
+    /* what is awaited was taken over or fetched */
+    for (int i = 0; b.fetched > 0 && i < b.waiting.length(); i++) {
         int pos = (int)b.waiting[i].pos;
         if (pos < length && !b.origin[pos] && mpdentryisstream(*b.fresh[pos])) n++;
     }
@@ -595,7 +675,7 @@ mpdreloadresult mpdqueuechanges(mpd_connection *conn, unsigned since, unsigned l
                                 bool refetch, unsigned &streams)
 {
     while (!loadedids.empty()) loadedids.pop();
-    changebuild b = {cached, cachedids.buf, loaded, loadedids, {}, {}, 0, length, 0, 0, 0, 0, length, {},
+    changebuild b = {cached, cachedids.buf, loaded, loadedids, {}, {}, 0, length, 0, 0, 0, 0, 0, 0, length, {},
                      false, false, false, false, refetch, streams > 0};
 
     mpdreloadresult result = recvchanges(conn, since, length, b);
@@ -603,6 +683,7 @@ mpdreloadresult mpdqueuechanges(mpd_connection *conn, unsigned since, unsigned l
         lookup(b, true);
         result = fetch(conn, b);
     }
+    mpdidindexfree(b.index);
     /* A refusal leaves nothing: the queue is loaded another way. */
     if (result == RELOAD_REFUSED) cutto(b, 0);
     bool cut = cuttofilled(b);
