@@ -28,6 +28,11 @@ hostrun runhost(const std::string &script, const std::string &options = "",
     hostrun run{-1, ""};
     int in[2], out[2];
     if (pipe(in) != 0 || pipe(out) != 0) return run;
+    /* Built before the fork: the test process has threads (a peer's), and
+       a child that allocates may wait for ever on a lock one of them held
+       at the fork.  Only async-signal-safe calls between fork and exec. */
+    std::string command = std::string("exec '") + MELODECK_HOST_PATH + "' --plugin '" + MELODECK_PLUGIN_PATH +
+                          "' " + options + " -";
     pid_t pid = fork();
     if (pid == 0) {
         dup2(in[0], 0);
@@ -37,8 +42,6 @@ hostrun runhost(const std::string &script, const std::string &options = "",
         close(in[1]);
         close(out[0]);
         close(out[1]);
-        std::string command = std::string("exec '") + MELODECK_HOST_PATH + "' --plugin '" +
-                              MELODECK_PLUGIN_PATH + "' " + options + " -";
         execl("/bin/sh", "sh", "-c", command.c_str(), (char *)nullptr);
         _exit(127);
     }
