@@ -184,6 +184,26 @@ static mpd_status *askstatusandsong(mpd_connection *conn, mpd_song *&cursong)
     return 0;
 }
 
+/* Into grown, when the cached queue has no room for n more entries, a copy
+   of it with the room its growth would give it: a long queue's array is
+   copied outside the locks, and the game thread's reads wait only for the
+   swap.  The processing thread is the cached queue's only writer, so it
+   reads it here unlocked. */
+static void growaside(vector<mpdentry *> &grown, int n)
+{
+    int need = mpdqueue.length() + n;
+    if (need <= mpdqueue.alen) return;
+    /* as the array would grow itself */
+    int cap = mpdqueue.alen;
+    if (cap == 0)
+        cap = need > 8 ? need : 8;
+    else
+        while (cap < need) cap *= 2;
+    grown.reserve(cap);
+    memcpy(grown.buf, mpdqueue.buf, sizeof(mpdentry *) * (size_t)mpdqueue.length());
+    grown.ulen = mpdqueue.length();
+}
+
 bool mpdrefresh(bool &announcesong)
 {
     mpd_connection *conn = connection.conn;
@@ -258,11 +278,13 @@ bool mpdrefresh(bool &announcesong)
         if (since == 0) newsversion = version;
     }
 
+    vector<mpdentry *> grown;
+    if (reuse.appended) growaside(grown, loaded.length());
     takelock(connlock);
     takelock(queuelock);
     if (reuse.appended) {
         /* the cached queue stands; a few songs at its end */
-        mpdqueue.reserve(loaded.length());
+        if (grown.buf) mpdqueue.swap(grown);
         for (int i = 0; i < loaded.length(); i++) mpdqueue.add(loaded[i]);
     } else {
         mpdqueue.swap(loaded);
