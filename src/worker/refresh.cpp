@@ -200,7 +200,7 @@ static void growaside(vector<mpdentry *> &grown, int n)
     else
         while (cap < need) cap *= 2;
     grown.reserve(cap);
-    memcpy(grown.buf, mpdqueue.buf, sizeof(mpdentry *) * (size_t)mpdqueue.length());
+    if (mpdqueue.length() > 0) memcpy(grown.buf, mpdqueue.buf, sizeof(mpdentry *) * (size_t)mpdqueue.length());
     grown.ulen = mpdqueue.length();
 }
 
