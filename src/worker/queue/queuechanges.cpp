@@ -198,15 +198,24 @@ void place(changebuild &b, unsigned pos, unsigned id)
 
 enum changeread { CHANGE_NEXT, CHANGE_END, CHANGE_BROKEN };
 
-/* A position or an id: decimal digits that fit an unsigned (atoi, which
-   takes anything, costs more than the rest of a change together). */
-bool readnumber(const char *text, unsigned &n)
+/* A position or an id: up to ten decimal digits from p on, before end,
+   that fit an unsigned (atoi, which takes anything, costs more than the
+   rest of a change together); p is left past them.  False when there is
+   no digit or the value is past 32 bits. */
+bool readdigits(const char *&p, const char *end, unsigned &n)
 {
     unsigned long long v = 0;
-    const char *p = text;
-    for (; *p >= '0' && *p <= '9' && p - text < 10; p++) v = v * 10 + (unsigned)(*p - '0');
+    const char *first = p;
+    for (; p < end && *p >= '0' && *p <= '9' && p - first < 10; p++) v = v * 10 + (unsigned)(*p - '0');
     n = (unsigned)v;
-    return p > text && !*p && v <= 0xFFFFFFFFull;
+    return p > first && v <= 0xFFFFFFFFull;
+}
+
+/* The same of a whole value. */
+bool readnumber(const char *text, unsigned &n)
+{
+    const char *p = text;
+    return readdigits(p, text + strlen(text), n) && !*p;
 }
 
 /* A "NAME: VALUE" line split in place at its colon; false for any other
@@ -231,15 +240,11 @@ template <size_t N> bool named(const char *line, const char (&prefix)[N], const 
     return true;
 }
 
-/* A decimal number of 32 bits at p, before end, ended by a newline, which
-   p is left past; false (p anywhere) for anything else. */
+/* The same of a value ended by a newline before end, which p is left
+   past; false (p anywhere) for anything else. */
 bool scannumber(const char *&p, const char *end, unsigned &n)
 {
-    unsigned long long v = 0;
-    const char *first = p;
-    for (; p < end && *p >= '0' && *p <= '9' && p - first < 10; p++) v = v * 10 + (unsigned)(*p - '0');
-    if (p == first || p == end || *p != '\n' || v > 0xFFFFFFFFull) return false;
-    n = (unsigned)v;
+    if (!readdigits(p, end, n) || p == end || *p != '\n') return false;
     p++;
     return true;
 }
