@@ -10,7 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ctype.h>
+#include <dirent.h>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <stdlib.h>
 #include <unistd.h>
@@ -26,25 +29,77 @@ enum { QUIET_MS = 2500 };
 const char LOST[] = "melodeck: disconnected from mpd";
 const char CONNECTED[] = "melodeck: successfully connected to mpd";
 
-/* Established TCP connections to 127.0.0.1:port, from /proc/net/tcp,
-   counted at the client's end.  The server's end would also count another
-   process's outgoing connection that the kernel gave the same local port
-   while the test's server was down. */
-int established(int port)
+/* The established TCP connections to 127.0.0.1:port, from /proc/net/tcp,
+   seen at the client's end: their socket inodes.  The server's end would
+   also count another process's outgoing connection that the kernel gave
+   the same local port while the test's server was down. */
+std::vector<std::string> connectionsto(int port)
 {
     std::ifstream tcp("/proc/net/tcp");
     std::string line;
     std::getline(tcp, line);
-    char local[16];
-    snprintf(local, sizeof local, "0100007F:%04X", port);
-    int n = 0;
+    char remote[16];
+    snprintf(remote, sizeof remote, "0100007F:%04X", port);
+    std::vector<std::string> inodes;
     while (std::getline(tcp, line)) {
         std::istringstream fields(line);
-        std::string slot, from, to, state;
-        fields >> slot >> from >> to >> state;
-        if (to == local && state == "01") n++;
+        std::string slot, from, to, state, queues, timer, retransmits, uid, timeouts, inode;
+        fields >> slot >> from >> to >> state >> queues >> timer >> retransmits >> uid >> timeouts >> inode;
+        if (to == remote && state == "01") inodes.push_back(inode);
     }
+    return inodes;
+}
+
+/* Whether process pid ("self" for this one) has the socket of inode open. */
+bool holds(const std::string &pid, const std::string &inode)
+{
+    std::string fds = "/proc/" + pid + "/fd", target = "socket:[" + inode + "]";
+    DIR *d = opendir(fds.c_str());
+    if (!d) return false;
+    bool found = false;
+    while (struct dirent *f = readdir(d)) {
+        char link[64];
+        ssize_t n = readlink((fds + "/" + f->d_name).c_str(), link, sizeof link - 1);
+        if (n <= 0) continue;
+        link[n] = 0;
+        if (target == link) found = true;
+    }
+    closedir(d);
+    return found;
+}
+
+/* The plug-in's connections to the server: those that this process holds.
+   Another process on the machine (a test running beside this one) may
+   connect to the port for its own reasons; connectionowners names it. */
+int established(int port)
+{
+    int n = 0;
+    for (const std::string &inode : connectionsto(port)) n += holds("self", inode);
     return n;
+}
+
+/* Every process that holds a connection to the port, for a failure's
+   message: its number and command line. */
+std::string connectionowners(int port)
+{
+    std::ostringstream out;
+    for (const std::string &inode : connectionsto(port)) {
+        std::string owner = "no process";
+        if (DIR *procs = opendir("/proc")) {
+            while (struct dirent *p = readdir(procs)) {
+                if (!isdigit((unsigned char)p->d_name[0]) || !holds(p->d_name, inode)) continue;
+                std::ifstream cmd(std::string("/proc/") + p->d_name + "/cmdline");
+                std::string argv((std::istreambuf_iterator<char>(cmd)), std::istreambuf_iterator<char>());
+                for (char &c : argv)
+                    if (!c) c = ' ';
+                owner = std::string("pid ") + p->d_name + (p->d_name == std::to_string(getpid()) ? " (this test)" : "") +
+                        ": " + argv;
+            }
+            closedir(procs);
+        }
+        out << "connection " << inode << " to the server held by " << owner << "\n";
+    }
+    return out.str();
 }
 
 /* Watches QUIET_MS and returns the lines that came meanwhile. */
@@ -163,7 +218,7 @@ TEST(reconnect, connectsagainwhentheserverisback)
     ASSERT_TRUE(host.waitline(CONNECTED, from)) << host.transcript();
     EXPECT_TRUE(loaded(host)) << host.transcript();
     EXPECT_EQ(host.getparam("connect"), "1");
-    EXPECT_EQ(established(server.port()), 1);
+    EXPECT_EQ(established(server.port()), 1) << connectionowners(server.port());
     EXPECT_EQ(countlines(host, CONNECTED, from), 1);
 }
 
@@ -220,7 +275,7 @@ TEST(reconnect, aconnectwhiletheserverisdowntriesagain)
     server.restart();
     ASSERT_TRUE(host.waitline(CONNECTED, from)) << host.transcript();
     EXPECT_TRUE(loaded(host)) << host.transcript();
-    EXPECT_EQ(established(server.port()), 1);
+    EXPECT_EQ(established(server.port()), 1) << connectionowners(server.port());
 }
 
 /* While a retry waits for a server that does not greet, the player sees
@@ -366,7 +421,7 @@ TEST(reconnect, adisconnecttypedwhiletheserverisstoppedisfinal)
         EXPECT_EQ(host.texts(from), c.texts) << host.transcript();
         EXPECT_EQ(host.getparam("connect"), "0");
         EXPECT_EQ(host.getparam("disconnect"), "1");
-        EXPECT_EQ(established(server.port()), 0);
+        EXPECT_EQ(established(server.port()), 0) << connectionowners(server.port());
     }
 }
 
@@ -417,7 +472,7 @@ TEST(reconnect, nomoreretriesoncetoldno)
         server.restart();
         EXPECT_EQ(watch(host), std::vector<std::string>{}) << host.transcript();
         EXPECT_EQ(host.getparam("connect"), "0");
-        EXPECT_EQ(established(server.port()), 0);
+        EXPECT_EQ(established(server.port()), 0) << connectionowners(server.port());
     }
     {
         SCOPED_TRACE("the player's disconnect");
@@ -428,7 +483,7 @@ TEST(reconnect, nomoreretriesoncetoldno)
         EXPECT_EQ(host.setparam("disconnect"), 1);
         ASSERT_TRUE(host.waitline(LOST, from));
         EXPECT_EQ(watch(host), std::vector<std::string>{}) << host.transcript();
-        EXPECT_EQ(established(server.port()), 0);
+        EXPECT_EQ(established(server.port()), 0) << connectionowners(server.port());
     }
     /* A wrong password, and none, which the server answers by refusing
        the status the connect asks for. */
@@ -451,7 +506,7 @@ TEST(reconnect, nomoreretriesoncetoldno)
         ASSERT_TRUE(host.waitline(failed)) << host.transcript();
         EXPECT_EQ(watch(host), std::vector<std::string>{}) << host.transcript();
         EXPECT_EQ(host.texts(), std::vector<std::string>{failed});
-        EXPECT_EQ(established(server.port()), 0);
+        EXPECT_EQ(established(server.port()), 0) << connectionowners(server.port());
     }
     {
         SCOPED_TRACE("a refused password written in front of the host");
@@ -481,7 +536,7 @@ TEST(reconnect, nomoreretriesoncetoldno)
         EXPECT_EQ(watch(host), std::vector<std::string>{}) << host.transcript();
         EXPECT_EQ(host.texts(from), std::vector<std::string>{LOST});
         EXPECT_EQ(host.getparam("disconnect"), "1");
-        EXPECT_EQ(established(server.port()), 0);
+        EXPECT_EQ(established(server.port()), 0) << connectionowners(server.port());
     }
 }
 
@@ -592,7 +647,7 @@ TEST(reconnect, adisconnectduringaconnecttoastoppedserverisfinal)
     EXPECT_EQ(watch(host), std::vector<std::string>{}) << host.transcript();
     EXPECT_EQ(host.texts(), std::vector<std::string>{LOST});
     EXPECT_EQ(host.getparam("connect"), "0");
-    EXPECT_EQ(established(server.port()), 0);
+    EXPECT_EQ(established(server.port()), 0) << connectionowners(server.port());
 }
 
 /* A hundred kills and restarts (ten under a sanitizer, whose allocator
@@ -617,7 +672,7 @@ TEST(reconnect, ahundredkillsandrestarts)
         if (i < 10) first += heapinuse();
         if (i >= cycles - 10) last += heapinuse();
     }
-    EXPECT_EQ(established(server.port()), 1);
+    EXPECT_EQ(established(server.port()), 1) << connectionowners(server.port());
     if (!sanitized() && cycles >= 20) {
         long growth = ((long)last - (long)first) / 10;
         EXPECT_LT(growth, 16 * 1024) << "heap grew by " << growth << " bytes";
