@@ -252,7 +252,7 @@ bool mpdrefresh(bool &announcesong)
        here without queuelock. */
     vector<mpdentry *> loaded;
     vector<unsigned> loadedids;
-    mpdqueuereuse reuse = {0, false};
+    mpdqueuereuse reuse = {};
     unsigned length = mpd_status_get_queue_length(status);
     /* A disconnect empties the queue and forgets its version alike; the
        ids are only used for the queue they were taken of. */
@@ -299,6 +299,7 @@ bool mpdrefresh(bool &announcesong)
         cachedids.reserve(loadedids.length());
         for (int i = 0; i < loadedids.length(); i++) cachedids.add(loadedids[i]);
         loaded.ulen = 0; /* the cached queue's now */
+        mpdidindexfree(reuse.index);
     } else {
         mpdqueuefreeold(loaded, reuse);
         cachedids.swap(loadedids);

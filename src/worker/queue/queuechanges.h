@@ -3,6 +3,7 @@
 #ifndef MELODECK_QUEUECHANGES_H
 #define MELODECK_QUEUECHANGES_H
 
+#include "idindex.h"
 #include "queuereload.h"
 
 namespace melodeck {
@@ -14,6 +15,9 @@ struct mpdqueuereuse {
     /* loaded holds only the songs past the cached queue, which stays as it
        is and takes them at its end: an append */
     bool appended;
+    /* the cached ids' index, if one was built: up to a few MB, freed after
+       the swap rather than before it */
+    mpdidindex index;
 };
 
 /* Fill loaded, which the caller owns and which starts empty, with the
@@ -58,7 +62,7 @@ mpdreloadresult mpdqueuechanges(mpd_connection *conn, unsigned since, unsigned l
 void mpdqueueids(const vector<mpdentry *> &entries, vector<unsigned> &ids);
 
 /* After the swap, old holds the entries that were cached: frees those that
-   the new queue did not take over, and the marks. */
+   the new queue did not take over, the marks and the index. */
 void mpdqueuefreeold(vector<mpdentry *> &old, mpdqueuereuse &reuse);
 
 }
