@@ -387,16 +387,6 @@ void takeover(changebuild &b, const awaited &w, int from)
     b.taken++;
 }
 
-/* The index of the cached entries not placed yet: a lookup need not look
-   at the marks, but for an entry placed after the index was built (placed
-   near its old place, or after a queue changed between two windows). */
-void buildindex(changebuild &b)
-{
-    if (b.indexed) return;
-    mpdidindexbuild(b.index, b.ids, b.cached.length(), b.kept);
-    b.indexed = true;
-}
-
 /* The awaited ids not looked for yet that were found nowhere near their
    old place, in the whole cache: while they are few (a song moved from
    the end to the front, two swapped) in a pass over it, once more come
@@ -431,7 +421,13 @@ void lookup(changebuild &b, bool last)
         }
         return;
     }
-    buildindex(b);
+    if (!b.indexed) {
+        /* of the entries not placed yet: a lookup need not look at the
+           marks, but for an entry placed after the index was built,
+           which only a queue changed between two windows brings */
+        mpdidindexbuild(b.index, b.ids, b.cached.length(), b.kept);
+        b.indexed = true;
+    }
     /* A shuffle's lookups land all over the cache: taken a batch at a
        time, each batch's records asked for from memory before the first
        is used, so that their misses overlap. */
@@ -490,11 +486,8 @@ mpdreloadresult recvwindows(mpdrawlines &r, const char *version, const windows &
         if (!sendwindow(r, w, version, 0)) return RELOAD_FAILED;
         sent = windowend(w, 0);
         /* every position may change: the arrays are needed, and reserved
-           while the server lists the first window; so is the index, which
-           a shuffle needs at the first window's end (a move or a delete
-           finds its ids next to their old places and never looks in it) */
+           while the server lists the first window */
         begin(b);
-        if (!b.refetch) buildindex(b);
     }
     for (unsigned start = 0; start < length;) {
         unsigned end = windowend(w, start);
