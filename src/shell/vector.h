@@ -30,16 +30,23 @@ struct vector {
     T &operator[](int i) { return buf[i]; }
     const T &operator[](int i) const { return buf[i]; }
 
-    /* Room for n more elements: 8 at first (or what is needed, if more),
-       then doubling until it fits. */
-    void reserve(int n) {
-        int need = ulen + n;
-        if (need <= alen) return;
+    /* The capacity that room for need elements grows the array to: 8 at
+       first (or what is needed, if more), then doubling until it fits. */
+    int capacityfor(int need) const {
+        if (need <= alen) return alen;
         int cap = alen;
         if (cap == 0)
             cap = need > 8 ? need : 8;
         else
             while (cap < need) cap *= 2;
+        return cap;
+    }
+
+    /* Room for n more elements. */
+    void reserve(int n) {
+        int need = ulen + n;
+        if (need <= alen) return;
+        int cap = capacityfor(need);
         T *grown = new T[cap];
         memset(grown, 0, sizeof(T) * cap);
         if (ulen) memcpy(grown, buf, sizeof(T) * ulen);

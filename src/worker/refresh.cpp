@@ -193,13 +193,7 @@ static void growaside(vector<mpdentry *> &grown, int n)
 {
     int need = mpdqueue.length() + n;
     if (need <= mpdqueue.alen) return;
-    /* as the array would grow itself */
-    int cap = mpdqueue.alen;
-    if (cap == 0)
-        cap = need > 8 ? need : 8;
-    else
-        while (cap < need) cap *= 2;
-    grown.reserve(cap);
+    grown.reserve(mpdqueue.capacityfor(need));
     if (mpdqueue.length() > 0) memcpy(grown.buf, mpdqueue.buf, sizeof(mpdentry *) * (size_t)mpdqueue.length());
     grown.ulen = mpdqueue.length();
 }
