@@ -12,7 +12,6 @@
 #include "shell/locks.h"
 #include "shell/state.h"
 #include "support/mpdserver.h"
-#include "worker/queue/pipeline.h"
 #include "worker/queue/queuereload.h"
 
 #include <mpd/client.h>

@@ -215,6 +215,20 @@ TEST(faults, queueshrunkbeforethereloadisnoerror)
          {{"playlistinfo \"0:1000\"", songs(0, 1000) + "OK\n"},
           {"playlistinfo \"1000:1500\"", "ACK [2@0] {playlistinfo} Bad song index\n"}},
          "1000"},
+        /* the answers of the two ranges asked for behind the one that ended
+           it are read and let go, or the next reload would read them */
+        {"short reply, two ranges behind it", 5000,
+         {{"playlistinfo \"0:1000\"", songs(0, 1000) + "OK\n"},
+          {"playlistinfo \"1000:2000\"", songs(1000, 200) + "OK\n"},
+          {"playlistinfo \"2000:3000\"", "ACK [2@0] {playlistinfo} Bad song index\n"},
+          {"playlistinfo \"3000:4000\"", "ACK [2@0] {playlistinfo} Bad song index\n"}},
+         "1200"},
+        {"start past the new end, two ranges behind it", 5000,
+         {{"playlistinfo \"0:1000\"", songs(0, 1000) + "OK\n"},
+          {"playlistinfo \"1000:2000\"", "ACK [50@0] {playlistinfo} No such song\n"},
+          {"playlistinfo \"2000:3000\"", "ACK [2@0] {playlistinfo} Bad song index\n"},
+          {"playlistinfo \"3000:4000\"", "ACK [2@0] {playlistinfo} Bad song index\n"}},
+         "1000"},
     };
     for (const shrink &c : cases) {
         SCOPED_TRACE(c.what);
@@ -257,8 +271,8 @@ TEST(faults, longqueueloadsinranges)
 }
 
 /* The lines of a reload as the peer received them: the tag set's command
-   list, the ranges and the stand-ins, without the refreshes' status and
-   idle mode around. */
+   list and the ranges, without the refreshes' status and idle mode
+   around; a "ping" too, should one come. */
 std::vector<std::string> reloadlines(const scriptedpeer &peer)
 {
     std::vector<std::string> out;
@@ -278,8 +292,8 @@ const char TAGS_CLEAR[] = "tagtypes \"clear\"";
 const char TAGS_SIX[] = "tagtypes enable Artist Title Album Comment Track Genre";
 
 /* The first reload keeps three ranges in flight: the one it reads and two
-   asked for behind it, so that the server lists those meanwhile; a "ping"
-   stands in for each range no longer left to ask for.  On a server of
+   asked for behind it, so that the server lists those meanwhile, and asks
+   for nothing more than the ranges.  On a server of
    protocol 0.21 or later it first narrows the connection's tags to the six
    an entry keeps.  A server that refuses the tag set (the whole command,
    or the six after clearing, which gets all tags back) is listed with all
@@ -289,7 +303,7 @@ TEST(protocol, thereloadpipelinesitsrangesandnarrowsthetags)
 {
     const std::vector<std::string> tags = {"command_list_ok_begin", TAGS_CLEAR, TAGS_SIX, "command_list_end"};
     const std::vector<std::string> ranges = {rangeline(0, 1000), rangeline(1000, 2000), rangeline(2000, 3000),
-                                             rangeline(3000, 3500), "ping", "ping"};
+                                             rangeline(3000, 3500)};
     auto join = [](std::vector<std::vector<std::string>> parts) {
         std::vector<std::string> all;
         for (const auto &p : parts) all.insert(all.end(), p.begin(), p.end());
@@ -310,9 +324,8 @@ TEST(protocol, thereloadpipelinesitsrangesandnarrowsthetags)
         {"the six refused after clearing: all tags back", "OK MPD 0.23.0\n", 3500,
          {{"tagtypes enable", "ACK [2@1] {tagtypes} Unknown tag type\n"}},
          join({tags, {"tagtypes \"all\""}, ranges})},
-        {"two ranges: one stand-in", "OK MPD 0.23.0\n", 1500, {},
-         join({tags, {rangeline(0, 1000), rangeline(1000, 1500), "ping"}})},
-        {"one range: none", "OK MPD 0.23.0\n", 700, {}, join({tags, {rangeline(0, 700)}})},
+        {"two ranges", "OK MPD 0.23.0\n", 1500, {}, join({tags, {rangeline(0, 1000), rangeline(1000, 1500)}})},
+        {"one range", "OK MPD 0.23.0\n", 700, {}, join({tags, {rangeline(0, 700)}})},
     };
     for (const shape &c : cases) {
         SCOPED_TRACE(c.what);
@@ -335,6 +348,41 @@ TEST(protocol, thereloadpipelinesitsrangesandnarrowsthetags)
         EXPECT_EQ(host.getparam("connect"), "1");
         EXPECT_EQ(host.linecount(), 1u) << host.transcript(); /* the connect's line alone */
     }
+}
+
+/* A range refused in the middle of the reload, with two more asked for
+   behind it that the server answers with their songs: those answers are
+   read and let go, and the queue is asked for at once instead, which
+   loads it whole, in order; the refusal is no error to tell, and the
+   connection reads the next command's answer as its own. */
+TEST(faults, arangerefusedwithrangesbehinditloadsthequeuewhole)
+{
+    scriptedpeer peer;
+    peer.answer("status", status(1, 5000));
+    peer.answer(rangeline(0, 1000), songs(0, 1000) + "OK\n");
+    peer.answer(rangeline(1000, 2000), "ACK [4@0] {playlistinfo} you don't have permission\n");
+    peer.answer(rangeline(2000, 3000), songs(2000, 1000) + "OK\n");
+    peer.answer(rangeline(3000, 4000), songs(3000, 1000) + "OK\n");
+    peer.answer("playlistinfo", songs(0, 5000, 61) + "OK\n");
+    testhost host;
+    ASSERT_NE(host.init(), nullptr);
+    ASSERT_TRUE(connectpeer(host, peer, 5000));
+    EXPECT_EQ(host.getparam("queue", "get 0 %T/%t"), "title 0/1:01");
+    EXPECT_EQ(host.getparam("queue", "get 4999 %T/%t"), "title 4999/1:01");
+    std::vector<std::string> ranges = reloadlines(peer);
+    EXPECT_EQ(std::vector<std::string>(ranges.end() - 4, ranges.end()),
+              (std::vector<std::string>{rangeline(1000, 2000), rangeline(2000, 3000), rangeline(3000, 4000),
+                                        "playlistinfo"}));
+    /* the command's answer, and the refresh's after it, read as theirs:
+       the thread is back in idle mode, connected, having printed nothing */
+    size_t mark = peer.received().size();
+    EXPECT_EQ(host.setparam("vol", "40"), 1);
+    ASSERT_TRUE(peer.waitfor([&](const peerlog &log) {
+        auto vol = std::find(log.lines.begin() + (long)mark, log.lines.end(), "setvol \"40\"");
+        return std::any_of(vol, log.lines.end(), [](const std::string &l) { return l.rfind("idle ", 0) == 0; });
+    }));
+    EXPECT_EQ(host.getparam("connect"), "1");
+    EXPECT_EQ(host.linecount(), 1u) << host.transcript(); /* the connect's line alone */
 }
 
 /* deinit while ranges are in flight: the plug-in reads one range, held at

@@ -218,17 +218,6 @@ bool readnumber(const char *text, unsigned &n)
     return readdigits(p, text + strlen(text), n) && !*p;
 }
 
-/* A "NAME: VALUE" line split in place at its colon; false for any other
-   line. */
-bool splitpair(char *line, const char *&value)
-{
-    char *colon = strchr(line, ':');
-    if (!colon || colon[1] != ' ') return false;
-    *colon = '\0';
-    value = colon + 2;
-    return true;
-}
-
 /* Whether line begins with prefix, a name and its ": "; value then
    follows it.  Compared byte by byte where the compiler sees both: the
    change list's lines are too short for strcmp's call to pay. */
@@ -289,7 +278,7 @@ changeread recvchange(mpdrawlines &r, unsigned &pos, unsigned &id)
             return haspos && readnumber(value, id) ? CHANGE_NEXT : CHANGE_BROKEN;
         } else if (mpdrawisok(line)) {
             return haspos ? CHANGE_BROKEN : CHANGE_END;
-        } else if (!splitpair(line, value)) {
+        } else if (!mpdrawpair(line, value)) {
             return CHANGE_BROKEN;
         }
     }
@@ -346,7 +335,7 @@ changeread recvsongs(mpdrawlines &r, unsigned &next, unsigned end, unsigned &cha
         if (!line) return CHANGE_BROKEN;
         bool ok = mpdrawisok(line);
         const char *value = 0;
-        if (!ok && !splitpair(line, value)) return CHANGE_BROKEN;
+        if (!ok && !mpdrawpair(line, value)) return CHANGE_BROKEN;
         if (ok || strcmp(line, "file") == 0) {
             if (insong) {
                 if (!haspos || !hasid || pos < next || pos >= end || ++changes > length) return CHANGE_BROKEN;

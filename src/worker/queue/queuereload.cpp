@@ -1,11 +1,13 @@
 #include "queuereload.h"
 
 #include "worker/commandqueue.h"
+#include "worker/heldrefusal.h"
 #include "entrydraft.h"
-#include "pipeline.h"
+#include "rawlines.h"
 #include "recvlisting.h"
 
 #include <mpd/client.h>
+#include <stdio.h>
 
 namespace melodeck {
 
@@ -41,6 +43,70 @@ bool narrowtags(mpd_connection *conn)
            (mpd_connection_get_error(conn) == MPD_ERROR_SERVER && mpd_connection_clear_error(conn));
 }
 
+unsigned rangeend(unsigned start, unsigned length)
+{
+    return length - start < QUEUE_BATCH ? length : start + QUEUE_BATCH;
+}
+
+/* The range of up to QUEUE_BATCH positions from start, written out at
+   once. */
+bool sendrange(mpdrawlines &r, unsigned start, unsigned length)
+{
+    char range[32];
+    snprintf(range, sizeof range, "%u:%u", start, rangeend(start, length));
+    return mpdrawsend(r, "playlistinfo", range, 0);
+}
+
+/* mpdreloadoutcome of a listing read straight from the socket, whose
+   refusal is no error to tell: the queue shrank, or it is loaded another
+   way. */
+mpdreloadresult rawoutcome(const mpdrawlines &r, mpdlistingresult listing, unsigned got, unsigned want)
+{
+    if (listing == LISTING_STOPPED) return RELOAD_STOPPED;
+    if (listing == LISTING_FAILED) {
+        if (!r.refused) return mpdstopping() ? RELOAD_STOPPED : RELOAD_FAILED;
+        mpdforgetrefusal();
+        return r.code == MPD_SERVER_ERROR_ARG || r.code == MPD_SERVER_ERROR_NO_EXIST ? RELOAD_SHORT : RELOAD_REFUSED;
+    }
+    return got < want ? RELOAD_SHORT : RELOAD_DONE;
+}
+
+/* The ranges of the queue, PIPELINE_DEPTH in flight, each sent once the
+   answer that many before it is read.  An answer that ends the run early
+   leaves those of the ranges behind it to be read and let go (songs, OK,
+   or a refusal, of a range that the queue no longer reaches or of a
+   server that refuses ranges). */
+mpdreloadresult recvranges(mpdrawlines &r, unsigned length, vector<mpdentry *> &loaded)
+{
+    unsigned sent = 0;
+    for (int k = 0; k < PIPELINE_DEPTH && sent < length; k++, sent = rangeend(sent, length))
+        if (!sendrange(r, sent, length)) return RELOAD_FAILED;
+    mpdentrydraft *draft = new mpdentrydraft;
+    mpdreloadresult result = RELOAD_DONE;
+    unsigned start = 0;
+    while (start < length && result == RELOAD_DONE) {
+        if (mpdstopping()) {
+            result = RELOAD_STOPPED;
+            break;
+        }
+        unsigned want = length - start < QUEUE_BATCH ? length - start : QUEUE_BATCH, got;
+        mpdlistingresult listing = mpdrecvrawlisting(r, want, *draft, loaded, got);
+        result = rawoutcome(r, listing, got, want);
+        start += want;
+        if (result == RELOAD_DONE && sent < length) {
+            if (!sendrange(r, sent, length)) result = RELOAD_FAILED;
+            sent = rangeend(sent, length);
+        }
+    }
+    delete draft;
+    if (result == RELOAD_SHORT || result == RELOAD_REFUSED) {
+        for (; start < sent; start += QUEUE_BATCH)
+            if (!mpdrawskip(r)) return RELOAD_FAILED;
+        mpdforgetrefusal();
+    }
+    return result;
+}
+
 }
 
 mpdreloadresult mpdqueuereload(mpd_connection *conn, unsigned length, vector<mpdentry *> &loaded)
@@ -56,31 +122,10 @@ mpdreloadresult mpdqueuereload(mpd_connection *conn, unsigned length, vector<mpd
     if (mpd_connection_cmp_server_version(conn, 0, 21, 0) >= 0 && !narrowtags(conn)) return RELOAD_FAILED;
     if (mpdstopping()) return RELOAD_STOPPED;
 
-    mpdpipeline p = {conn, "playlistinfo", 0, length, QUEUE_BATCH, 0, 0};
-    if (!mpdpipelinestart(p)) return RELOAD_FAILED;
-
-    mpdentrydraft *draft = new mpdentrydraft;
-    mpdreloadresult result = RELOAD_DONE;
-    unsigned start = 0;
-    while (start < length && result == RELOAD_DONE) {
-        if (mpdstopping()) {
-            result = RELOAD_STOPPED;
-            break;
-        }
-        unsigned want = length - start < QUEUE_BATCH ? length - start : QUEUE_BATCH, got;
-        mpdlistingresult listing = mpdrecvlisting(conn, want, *draft, loaded, got);
-        result = mpdreloadoutcome(conn, listing, got, want);
-        start += want;
-        if ((result == RELOAD_SHORT || result == RELOAD_REFUSED) && !mpdpipelineskip(p, start))
-            result = RELOAD_FAILED;
-        else if (result == RELOAD_DONE && start < length && !mpdpipelinenext(p))
-            result = RELOAD_FAILED;
-    }
-    delete draft;
-    /* A reload that failed or stopped leaves the connection to be closed
-       anyway. */
-    if ((result == RELOAD_DONE || result == RELOAD_SHORT || result == RELOAD_REFUSED) && !mpdpipelinefinish(p))
-        result = RELOAD_FAILED;
+    mpdrawlines r;
+    mpdrawlinesopen(r, conn);
+    mpdreloadresult result = recvranges(r, length, loaded);
+    mpdrawlinesclose(r);
     return result;
 }
 

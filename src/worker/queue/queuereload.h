@@ -33,6 +33,12 @@ static const unsigned QUEUE_BATCH = 1000;
 static const unsigned QUEUE_LENGTH_BROKEN = 0xFFFFFFFFu - (1u << 17) + 1;
 
 
+/* Ranges in flight at once: the one whose answer is read and those asked
+   for behind it, which the server lists meanwhile.  mpd writes an answer
+   out only once the request is done, so with one request at a time its
+   work and the plug-in's reading never overlap. */
+enum { PIPELINE_DEPTH = 3 };
+
 /* Entries reserved at once for a new queue: a length no real server
    reports (a broken peer's) only grows the array as entries really
    arrive. */
@@ -48,8 +54,10 @@ mpdreloadresult mpdreloadoutcome(mpd_connection *conn, mpdlistingresult listing,
 
 /* Fill loaded, which the caller owns and which starts empty, with the
    length entries of the server's queue in position order, fetched in
-   ranges, PIPELINE_DEPTH of them in flight (pipeline.h: some hundred KB of
-   answer, far from the server's output buffer, 8 MB by default); on a server that has it, the
+   ranges, PIPELINE_DEPTH of them in flight (some hundred KB of answer, far
+   from the server's output buffer, 8 MB by default), sent through
+   libmpdclient's asynchronous layer and read straight from the socket
+   (rawlines.h), so that the connection is as it was; on a server that has it, the
    connection's tag set is first narrowed to the six an entry keeps (and
    stays so).  Takes no lock but cmdlock, for the run flag: the cached queue
    is not touched, so the game thread's queue reads never wait on it.

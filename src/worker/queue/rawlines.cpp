@@ -1,5 +1,6 @@
 #include "rawlines.h"
 
+#include "worker/asyncio.h"
 #include "worker/connect.h"
 #include "worker/heldrefusal.h"
 #include "recvlisting.h"
@@ -20,6 +21,7 @@ void mpdrawlinesopen(mpdrawlines &r, mpd_connection *conn)
     r.buf = new char[RAWLINES_BUFFER];
     r.head = r.tail = 0;
     r.refused = false;
+    r.code = 0;
 }
 
 void mpdrawlinesclose(mpdrawlines &r)
@@ -47,15 +49,27 @@ static char *awaitline(mpdrawlines &r)
             r.tail -= r.head;
             r.head = 0;
         }
-        if (r.tail == RAWLINES_BUFFER) return 0;
+        if (r.tail == RAWLINES_BUFFER) {
+            mpdasyncfail("Response line too large");
+            return 0;
+        }
         bool writing = (mpd_async_events(async) & MPD_ASYNC_EVENT_WRITE) != 0;
         pollfd p = {r.fd, (short)(POLLIN | (writing ? POLLOUT : 0)), 0};
-        if (poll(&p, 1, MPD_TIMEOUT_MS) <= 0) return 0;
-        if ((p.revents & POLLOUT) && !mpd_async_io(async, MPD_ASYNC_EVENT_WRITE)) return 0;
+        int ready = poll(&p, 1, MPD_TIMEOUT_MS);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) {
+            mpdasyncfail(ready == 0 ? "Timeout" : strerror(errno));
+            return 0;
+        }
+        if ((p.revents & POLLOUT) && !mpd_async_io(async, MPD_ASYNC_EVENT_WRITE)) {
+            mpdasynclayerfailed(async);
+            return 0;
+        }
         if (!(p.revents & (POLLIN | POLLHUP | POLLERR))) continue;
         ssize_t n = recv(r.fd, r.buf + r.tail, RAWLINES_BUFFER - r.tail, 0);
         if (n <= 0) {
             if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+            mpdasyncfail(n == 0 ? "Connection closed by the server" : strerror(errno));
             return 0;
         }
         r.tail += (unsigned)n;
@@ -75,7 +89,19 @@ char *mpdrawline(mpdrawlines &r)
     const char *text = strstr(line, "} ");
     mpdholdrefusaltext(text ? text + 2 : line + 4);
     r.refused = true;
+    r.code = 0;
+    if (line[4] == '[')
+        for (const char *p = line + 5; *p >= '0' && *p <= '9' && r.code < 100000; p++) r.code = r.code * 10 + (*p - '0');
     return 0;
+}
+
+bool mpdrawpair(char *line, const char *&value)
+{
+    char *colon = strchr(line, ':');
+    if (!colon || colon[1] != ' ') return false;
+    *colon = '\0';
+    value = colon + 2;
+    return true;
 }
 
 unsigned mpdrawahead(mpdrawlines &r, const char *&bytes)

@@ -20,6 +20,7 @@ struct mpdrawlines {
     char *buf; /* RAWLINES_BUFFER bytes */
     unsigned head, tail;
     bool refused; /* the last null of mpdrawline was an error line */
+    int code;     /* its error code ("ACK [CODE@N]"), 0 when it has none */
 };
 
 enum { RAWLINES_BUFFER = 1 << 16 };
@@ -33,10 +34,11 @@ bool mpdrawsend(mpdrawlines &r, const char *command, const char *a, const char *
 
 /* The next line, without its newline, valid until the next call; null
    when the connection broke or was cut (deinit), the time-out passed
-   without a byte, or a line outgrew the buffer.  An error line ("ACK
-   [CODE@N] {COMMAND} TEXT") is given as null, its text held for the
+   without a byte, or a line outgrew the buffer, each said for the
+   thread's error line as libmpdclient says it (asyncio.h).  An error line
+   ("ACK [CODE@N] {COMMAND} TEXT") is given as null, its text held for the
    thread's error line (heldrefusal.h), which the connection's own error
-   state never sees. */
+   state never sees, and its code in refused and code. */
 char *mpdrawline(mpdrawlines &r);
 
 /* Waits for the next line as mpdrawline does, without taking it: the
@@ -51,6 +53,10 @@ inline bool mpdrawisok(const char *line)
 {
     return line[0] == 'O' && line[1] == 'K' && line[2] == '\0';
 }
+
+/* A "NAME: VALUE" line split in place at its colon; false for any other
+   line. */
+bool mpdrawpair(char *line, const char *&value);
 
 /* The rest of one answer read and let go, to its OK or error line: false
    when the connection broke. */

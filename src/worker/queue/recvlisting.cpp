@@ -1,7 +1,9 @@
 #include "recvlisting.h"
 
+#include "worker/asyncio.h"
 #include "worker/commandqueue.h"
 #include "entrydraft.h"
+#include "rawlines.h"
 
 #include <mpd/client.h>
 #include <netinet/in.h>
@@ -13,6 +15,11 @@ namespace melodeck {
 
 /* Songs between two pushed acknowledgements. */
 enum { ACK_SONGS = 64 };
+
+/* Songs between two looks at the run flag, a lock each, in a listing read
+   straight from the socket: a few hundred microseconds of reading, and
+   deinit cuts the socket under a waiting read anyway. */
+enum { RAW_STOP_SONGS = 64 };
 
 void mpdpushack(mpd_connection *conn)
 {
@@ -58,6 +65,44 @@ mpdlistingresult mpdrecvlisting(mpd_connection *conn, unsigned want, mpdentrydra
         got++;
     }
     return LISTING_DONE;
+}
+
+mpdlistingresult mpdrecvrawlisting(mpdrawlines &r, unsigned want, mpdentrydraft &draft,
+                                   vector<mpdentry *> &loaded, unsigned &got)
+{
+    got = 0;
+    bool insong = false;
+    while (char *line = mpdrawline(r)) {
+        const char *value;
+        if (mpdrawisok(line)) {
+            if (insong) {
+                loaded.add(mpddraftfinish(draft));
+                got++;
+            }
+            return LISTING_DONE;
+        }
+        if (!mpdrawpair(line, value)) {
+            mpdasyncfail("Failed to parse MPD response");
+            return LISTING_FAILED;
+        }
+        if (line[0] == 'f' && strcmp(line, "file") == 0) {
+            if (insong) {
+                loaded.add(mpddraftfinish(draft));
+                got++;
+            }
+            if (got % RAW_STOP_SONGS == 0 && mpdstopping()) return LISTING_STOPPED;
+            if (got >= want) return LISTING_FAILED;
+            mpddraftbegin(draft);
+            insong = true;
+        }
+        if (insong) {
+            const mpd_pair pair = {line, value};
+            mpddraftfeed(draft, &pair);
+        }
+    }
+    /* a song cut off by an error line or the connection's end is not
+       kept */
+    return LISTING_FAILED;
 }
 
 bool mpdlistinggone(mpd_connection *conn)
