@@ -345,8 +345,11 @@ void benchfirstreload(const mpdserver &server, const char *library, unsigned ent
 {
     std::vector<double> first, raw, onebyone, mpc;
     for (int r = 0; r < rounds; r++) {
-        first.push_back(firstreload(server, entries));
+        /* mpd lists slower for a while after the 25 MB answer of mpc's:
+           the plug-in and the raw send take turns right after it */
+        if (r % 2 == 0) first.push_back(firstreload(server, entries));
         raw.push_back(rawranges(server, entries));
+        if (r % 2 == 1) first.push_back(firstreload(server, entries));
         onebyone.push_back(rawrangesonebyone(server, entries));
         mpc.push_back(mpcplaylist(server, entries));
     }
