@@ -160,9 +160,11 @@ static double threadcpums()
 double timereload(mpd_connection *c, unsigned length, double *cpums)
 {
     melodeck::vector<melodeck::mpdentry *> loaded;
+    melodeck::vector<unsigned> ids;
+    unsigned streams;
     double cpu0 = threadcpums();
     auto t0 = benchclock::now();
-    melodeck::mpdreloadresult result = melodeck::mpdqueuereload(c, length, loaded);
+    melodeck::mpdreloadresult result = melodeck::mpdqueuereload(c, length, loaded, ids, streams);
     double ms = msince(t0);
     if (cpums) *cpums = threadcpums() - cpu0;
     if (result != melodeck::RELOAD_DONE || loaded.length() != (int)length) fail("reload failed");

@@ -63,13 +63,17 @@ static bool idsreused(unsigned since, unsigned version, unsigned cachedlength, u
 }
 
 /* Load the whole queue in ranges, or at once when the server refuses
-   ranges. */
-static mpdreloadresult reloadwhole(mpd_connection *conn, unsigned length, vector<mpdentry *> &loaded)
+   ranges; its ids into ids, and how many are streams. */
+static mpdreloadresult reloadwhole(mpd_connection *conn, unsigned length, vector<mpdentry *> &loaded,
+                                   vector<unsigned> &ids, unsigned &streams)
 {
-    mpdreloadresult reload = mpdqueuereload(conn, length, loaded);
+    mpdreloadresult reload = mpdqueuereload(conn, length, loaded, ids, streams);
     if (reload != RELOAD_REFUSED) return reload;
     mpdfreeentries(loaded);
-    return mpdqueuereloadwhole(conn, length, loaded);
+    reload = mpdqueuereloadwhole(conn, length, loaded);
+    mpdqueueids(loaded, ids);
+    streams = countstreams(loaded);
+    return reload;
 }
 
 /* How a line of the status's command list ended its reading. */
@@ -262,9 +266,9 @@ bool mpdrefresh(bool &announcesong)
         if (reload == RELOAD_REFUSED) mpdqueuefreeold(loaded, reuse);
     }
     if (reload == RELOAD_REFUSED) {
-        reload = reloadwhole(conn, length, loaded);
-        mpdqueueids(loaded, loadedids);
-        streams = countstreams(loaded);
+        /* what the change list took in is gone, its ids too */
+        loadedids.ulen = 0;
+        reload = reloadwhole(conn, length, loaded, loadedids, streams);
     }
     /* The queue now loaded shows every library update before it. */
     if (reload == RELOAD_DONE) {

@@ -400,6 +400,32 @@ TEST(queuechanges, astreamretaggedandmovedinonelistshowsthenewtags)
     EXPECT_EQ(host.count(plugintext("disconnected from mpd")), 0);
 }
 
+/* The same for a stream that was in the queue when the plug-in connected:
+   the first reload, not a change list, took it in and must count it among
+   the streams. */
+TEST(queuechanges, astreamloadedatconnectretaggedandmovedshowsthenewtags)
+{
+    mpdserver server;
+    otherclient other(server);
+    int id = mpd_run_add_id(other.conn(), "http://127.0.0.1:9/radio");
+    ASSERT_GE(id, 0) << mpd_connection_get_error_message(other.conn());
+    ASSERT_TRUE(mpd_run_add_tag_id(other.conn(), (unsigned)id, MPD_TAG_TITLE, "Before"));
+    testhost host;
+    ASSERT_NE(host.init(), nullptr);
+    ASSERT_TRUE(connectserver(host, server));
+    ASSERT_EQ(host.getparam("queue", "get 5 %T"), "Before");
+    other.inonelist(
+        [&](mpd_connection *l) {
+            mpd_send_clear_all_tags_id(l, (unsigned)id);
+            mpd_send_add_tag_id(l, (unsigned)id, MPD_TAG_TITLE, "After");
+            mpd_send_move_id(l, (unsigned)id, 0);
+        },
+        "retag and move");
+    EXPECT_TRUE(followsserver(host, server));
+    EXPECT_EQ(host.getparam("queue", "get 0 %T"), "After");
+    EXPECT_EQ(host.count(plugintext("disconnected from mpd")), 0);
+}
+
 namespace {
 
 /* The song's title replaced in the server's own copy of the library, and

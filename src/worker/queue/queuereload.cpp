@@ -76,7 +76,8 @@ mpdreloadresult rawoutcome(const mpdrawlines &r, mpdlistingresult listing, unsig
    leaves those of the ranges behind it to be read and let go (songs, OK,
    or a refusal, of a range that the queue no longer reaches or of a
    server that refuses ranges). */
-mpdreloadresult recvranges(mpdrawlines &r, unsigned length, vector<mpdentry *> &loaded)
+mpdreloadresult recvranges(mpdrawlines &r, unsigned length, vector<mpdentry *> &loaded, vector<unsigned> &ids,
+                           unsigned &streams)
 {
     unsigned sent = 0;
     for (int k = 0; k < PIPELINE_DEPTH && sent < length; k++, sent = rangeend(sent, length))
@@ -90,7 +91,7 @@ mpdreloadresult recvranges(mpdrawlines &r, unsigned length, vector<mpdentry *> &
             break;
         }
         unsigned want = length - start < QUEUE_BATCH ? length - start : QUEUE_BATCH, got;
-        mpdlistingresult listing = mpdrecvrawlisting(r, want, *draft, loaded, got);
+        mpdlistingresult listing = mpdrecvrawlisting(r, want, *draft, loaded, ids, streams, got);
         result = rawoutcome(r, listing, got, want);
         start += want;
         if (result == RELOAD_DONE && sent < length) {
@@ -109,12 +110,15 @@ mpdreloadresult recvranges(mpdrawlines &r, unsigned length, vector<mpdentry *> &
 
 }
 
-mpdreloadresult mpdqueuereload(mpd_connection *conn, unsigned length, vector<mpdentry *> &loaded)
+mpdreloadresult mpdqueuereload(mpd_connection *conn, unsigned length, vector<mpdentry *> &loaded,
+                               vector<unsigned> &ids, unsigned &streams)
 {
+    streams = 0;
     if (length >= QUEUE_LENGTH_BROKEN) return RELOAD_FAILED;
     /* Room for the whole queue at once; a length no real server reports
        (a broken peer's) only grows the array as entries really arrive. */
     loaded.reserve(length < QUEUE_RESERVE_MAX ? (int)length : QUEUE_RESERVE_MAX);
+    ids.reserve(loaded.alen);
     if (length == 0) return RELOAD_DONE;
     /* Tags the queue never shows are most of a real library's listing
        (sort names, MusicBrainz ids, dates); the protocol lets a client
@@ -124,7 +128,7 @@ mpdreloadresult mpdqueuereload(mpd_connection *conn, unsigned length, vector<mpd
 
     mpdrawlines r;
     mpdrawlinesopen(r, conn);
-    mpdreloadresult result = recvranges(r, length, loaded);
+    mpdreloadresult result = recvranges(r, length, loaded, ids, streams);
     mpdrawlinesclose(r);
     return result;
 }

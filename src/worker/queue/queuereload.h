@@ -59,11 +59,13 @@ mpdreloadresult mpdreloadoutcome(mpd_connection *conn, mpdlistingresult listing,
    libmpdclient's asynchronous layer and read straight from the socket
    (rawlines.h), so that the connection is as it was; on a server that has it, the
    connection's tag set is first narrowed to the six an entry keeps (and
-   stays so).  Takes no lock but cmdlock, for the run flag: the cached queue
+   stays so).  ids, which starts empty too, takes their ids, and streams
+   says how many are streams.  Takes no lock but cmdlock, for the run flag: the cached queue
    is not touched, so the game thread's queue reads never wait on it.
    Never keeps more than length entries.  A length at or past
    QUEUE_LENGTH_BROKEN is a broken answer. */
-mpdreloadresult mpdqueuereload(mpd_connection *conn, unsigned length, vector<mpdentry *> &loaded);
+mpdreloadresult mpdqueuereload(mpd_connection *conn, unsigned length, vector<mpdentry *> &loaded,
+                               vector<unsigned> &ids, unsigned &streams);
 
 /* The same in one listing of the whole queue, for a server that refuses
    ranges; a queue grown past length since the status breaks it off (the

@@ -67,8 +67,18 @@ mpdlistingresult mpdrecvlisting(mpd_connection *conn, unsigned want, mpdentrydra
     return LISTING_DONE;
 }
 
+static void keep(const mpdentrydraft &draft, vector<mpdentry *> &loaded, vector<unsigned> &ids,
+                 unsigned &streams)
+{
+    mpdentry *entry = mpddraftfinish(draft);
+    loaded.add(entry);
+    ids.add(entry->id);
+    if (mpdentryisstream(*entry)) streams++;
+}
+
 mpdlistingresult mpdrecvrawlisting(mpdrawlines &r, unsigned want, mpdentrydraft &draft,
-                                   vector<mpdentry *> &loaded, unsigned &got)
+                                   vector<mpdentry *> &loaded, vector<unsigned> &ids, unsigned &streams,
+                                   unsigned &got)
 {
     got = 0;
     bool insong = false;
@@ -76,7 +86,7 @@ mpdlistingresult mpdrecvrawlisting(mpdrawlines &r, unsigned want, mpdentrydraft 
         const char *value;
         if (mpdrawisok(line)) {
             if (insong) {
-                loaded.add(mpddraftfinish(draft));
+                keep(draft, loaded, ids, streams);
                 got++;
             }
             return LISTING_DONE;
@@ -87,7 +97,7 @@ mpdlistingresult mpdrecvrawlisting(mpdrawlines &r, unsigned want, mpdentrydraft 
         }
         if (line[0] == 'f' && strcmp(line, "file") == 0) {
             if (insong) {
-                loaded.add(mpddraftfinish(draft));
+                keep(draft, loaded, ids, streams);
                 got++;
             }
             if (got % RAW_STOP_SONGS == 0 && mpdstopping()) return LISTING_STOPPED;

@@ -26,12 +26,16 @@ mpdlistingresult mpdrecvlisting(mpd_connection *conn, unsigned want, mpdentrydra
 
 /* The same read straight from the socket (rawlines.h), in 64 KB pieces
    where libmpdclient takes 4 KB, each a poll and a read: the reload's
-   100,000 songs are 25 MB of lines.  The run flag is looked at every
-   RAW_STOP_SONGS songs.  An error line ends it LISTING_FAILED with
-   r.refused and r.code; a broken answer or connection, LISTING_FAILED,
-   says why for the thread's error line (asyncio.h). */
+   100,000 songs are 25 MB of lines.  Each record's id goes to ids, and
+   streams counts those that are streams, while the record is at hand: a
+   pass over 100,000 records after the listing costs milliseconds.  The
+   run flag is looked at every RAW_STOP_SONGS songs.  An error line ends
+   it LISTING_FAILED with r.refused and r.code; a broken answer or
+   connection, LISTING_FAILED, says why for the thread's error line
+   (asyncio.h). */
 mpdlistingresult mpdrecvrawlisting(mpdrawlines &r, unsigned want, mpdentrydraft &draft,
-                                   vector<mpdentry *> &loaded, unsigned &got);
+                                   vector<mpdentry *> &loaded, vector<unsigned> &ids, unsigned &streams,
+                                   unsigned &got);
 
 /* The listing was refused because what it named is gone (a position past
    the end, an id no longer in the queue), and the error is cleared: the
