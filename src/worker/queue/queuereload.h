@@ -53,16 +53,16 @@ enum { QUEUE_RESERVE_MAX = 1 << 16 };
 mpdreloadresult mpdreloadoutcome(mpd_connection *conn, mpdlistingresult listing, unsigned got, unsigned want);
 
 /* Fill loaded, which the caller owns and which starts empty, with the
-   length entries of the server's queue in position order, fetched in
+   length entries of the server's queue in position order, and ids, empty
+   too, with their ids; streams says how many are streams.  Fetched in
    ranges, PIPELINE_DEPTH of them in flight (some hundred KB of answer, far
    from the server's output buffer, 8 MB by default), sent through
    libmpdclient's asynchronous layer and read straight from the socket
-   (rawlines.h), so that the connection is as it was; on a server that has it, the
-   connection's tag set is first narrowed to the six an entry keeps (and
-   stays so).  ids, which starts empty too, takes their ids, and streams
-   says how many are streams.  Takes no lock but cmdlock, for the run flag: the cached queue
-   is not touched, so the game thread's queue reads never wait on it.
-   Never keeps more than length entries.  A length at or past
+   (rawlines.h), so that the connection is as it was.  On a server that
+   has it, the connection's tag set is first narrowed to the six an entry
+   keeps (and stays so).  Takes no lock but cmdlock, for the run flag: the
+   cached queue is not touched, so the game thread's queue reads never
+   wait on it.  Never keeps more than length entries.  A length at or past
    QUEUE_LENGTH_BROKEN is a broken answer. */
 mpdreloadresult mpdqueuereload(mpd_connection *conn, unsigned length, vector<mpdentry *> &loaded,
                                vector<unsigned> &ids, unsigned &streams);
