@@ -369,6 +369,49 @@ TEST(changelist, densewindowsgooutoneatatime)
     EXPECT_EQ(p.host.count(plugintext("disconnected from mpd")), 0);
 }
 
+/* The songs a change list leaves to fetch (here three changed in place,
+   apart) are asked for together, three requests in flight: the few
+   entries a shuffle leaves in place cost one round trip, not one each.
+   One gone before its fetch ends the refresh short, no error: the entries
+   before it kept, the answers in flight behind it read and let go, so
+   that the next command's answer is read as its own. */
+TEST(changelist, thefetchesgooutinflight)
+{
+    struct fetches {
+        const char *what;
+        const char *second; /* the answer to the second fetch */
+        std::vector<std::string> queue;
+    } cases[] = {
+        {"every song comes", 0, {"new 0", "title 1", "new 2", "title 3", "new 4"}},
+        {"the second gone", "ACK [50@0] {playlistid} No such song\n", {"new 0", "title 1"}},
+    };
+    for (const fetches &c : cases) {
+        SCOPED_TRACE(c.what);
+        editedpeer p(5);
+        p.peer.answer("plchangesposid", changes({{0, 1}, {2, 3}, {4, 5}}), 1);
+        int first = p.peer.hold("playlistid \"1\"", song(0, 1, "new 0") + "OK\n");
+        p.peer.answer("playlistid \"3\"", c.second ? c.second : song(2, 3, "new 2") + "OK\n", 1);
+        p.peer.answer("playlistid \"5\"", song(4, 5, "new 4") + "OK\n", 1);
+        ASSERT_TRUE(p.start());
+        ASSERT_TRUE(p.peer.waitheld(first));
+        EXPECT_TRUE(p.peer.waitfor([](const peerlog &log) {
+            return std::find(log.arrived.begin(), log.arrived.end(), "playlistid \"5\"") != log.arrived.end();
+        })) << "the third asked for only once the first was answered";
+        p.peer.release(first);
+        ASSERT_TRUE(waituntil([&] { return p.host.getparam("queue", "busy") == "0"; }));
+        EXPECT_EQ(titles(p.host), c.queue);
+        size_t mark = p.peer.received().size();
+        EXPECT_EQ(p.host.setparam("vol", "40"), 1);
+        ASSERT_TRUE(p.peer.waitfor([&](const peerlog &log) {
+            auto vol = std::find(log.lines.begin() + (long)mark, log.lines.end(), "setvol \"40\"");
+            return std::any_of(vol, log.lines.end(), [](const std::string &l) { return l.rfind("idle ", 0) == 0; });
+        }));
+        EXPECT_EQ(p.host.getparam("connect"), "1");
+        EXPECT_EQ(p.host.count(plugintext("disconnected from mpd")), 0);
+        EXPECT_EQ(p.host.linecount(), 1u) << p.host.transcript(); /* the connect's line alone */
+    }
+}
+
 /* A long queue reversed, one song of it replaced and the first deleted, in
    one refresh: every id is looked for in the cache, window by window while
    the next is listed, the new song fetched, and the queue is the server's

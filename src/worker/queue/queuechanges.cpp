@@ -89,6 +89,12 @@ struct changebuild {
     bool holed;                 /* a position nothing fills: fresh ends before it */
     bool refetch;               /* every reported entry is fetched, none taken over */
     bool streams;               /* cached holds streams */
+    /* Of waiting, by index, in position order: the positions never to be
+       looked for, and those looked for in vain.  Merged, what the fetch
+       asks for: a shuffle awaits 100,000 positions and fetches the few
+       that stayed in place, so nothing after the lookups goes over them
+       all. */
+    vector<int> inplace, missed, tofetch;
 };
 
 /* Whether the cached entry at from may stand for its id at another
@@ -117,6 +123,7 @@ void await(changebuild &b, unsigned pos, unsigned id, bool lookup)
     b.fresh.add(0);
     b.freshids.add(id);
     b.origin.add(0);
+    if (!lookup) b.inplace.add(b.waiting.length());
     b.waiting.add(awaited{pos, id, lookup});
 }
 
@@ -389,7 +396,11 @@ void lookup(changebuild &b, bool last)
     int first = b.looked;
     b.looked = b.waiting.length();
     /* every cached entry placed already (an append): none to find */
-    if (b.taken == b.cached.length()) return;
+    if (b.taken == b.cached.length()) {
+        for (int i = first; i < b.waiting.length(); i++)
+            if (b.waiting[i].lookup) b.missed.add(i);
+        return;
+    }
     int few[FEW_LOOKUPS], lookups = 0;
     for (int i = first; i < b.waiting.length(); i++)
         if (b.waiting[i].lookup && lookups++ < FEW_LOOKUPS) few[lookups - 1] = i;
@@ -408,6 +419,8 @@ void lookup(changebuild &b, bool last)
                 if (w.id == id && !b.kept[from] && !b.fresh[(int)w.pos] && reusable(b, from)) takeover(b, w, from);
             }
         }
+        for (int k = 0; k < lookups; k++)
+            if (!b.fresh[(int)b.waiting[few[k]].pos]) b.missed.add(few[k]);
         return;
     }
     if (!b.indexed) {
@@ -432,8 +445,12 @@ void lookup(changebuild &b, bool last)
             }
         }
         for (int k = 0; k < n; k++) {
+            const awaited &w = b.waiting[i + k];
             int from = found[k];
-            if (from >= 0 && !b.kept[from] && reusable(b, from)) takeover(b, b.waiting[i + k], from);
+            if (from >= 0 && !b.kept[from] && reusable(b, from))
+                takeover(b, w, from);
+            else if (w.lookup)
+                b.missed.add(i + k);
         }
     }
 }
@@ -563,46 +580,102 @@ mpdreloadresult recvchanges(mpd_connection *conn, unsigned since, unsigned lengt
     return result;
 }
 
-/* The entries still awaited, from the server: one by id, a run of
-   positions by range. */
+/* tofetch: inplace and missed merged, in position order. */
+void mergefetches(changebuild &b)
+{
+    b.tofetch.reserve(b.inplace.length() + b.missed.length());
+    int i = 0, j = 0;
+    while (i < b.inplace.length() || j < b.missed.length()) {
+        bool first = j == b.missed.length() || (i < b.inplace.length() && b.inplace[i] < b.missed[j]);
+        b.tofetch.add(first ? b.inplace[i++] : b.missed[j++]);
+    }
+}
+
+/* A request of the fetch: the positions of tofetch[from] to tofetch[to -
+   1], which follow each other; one alone by id, more by range. */
+struct fetchrun {
+    int from, to;
+};
+
+unsigned runstart(const changebuild &b, const fetchrun &run)
+{
+    return b.waiting[b.tofetch[run.from]].pos;
+}
+
+void fetchruns(const changebuild &b, vector<fetchrun> &runs)
+{
+    for (int i = 0; i < b.tofetch.length();) {
+        unsigned first = b.waiting[b.tofetch[i]].pos;
+        int j = i + 1;
+        while (j < b.tofetch.length() && (unsigned)(j - i) < QUEUE_BATCH &&
+               b.waiting[b.tofetch[j]].pos == first + (unsigned)(j - i))
+            j++;
+        runs.add(fetchrun{i, j});
+        i = j;
+    }
+}
+
+bool sendrun(mpdrawlines &r, const changebuild &b, const fetchrun &run)
+{
+    char text[32];
+    unsigned first = runstart(b, run), want = (unsigned)(run.to - run.from);
+    if (want == 1) {
+        snprintf(text, sizeof text, "%u", b.waiting[b.tofetch[run.from]].id);
+        return mpdrawsend(r, "playlistid", text, 0);
+    }
+    snprintf(text, sizeof text, "%u:%u", first, first + want);
+    return mpdrawsend(r, "playlistinfo", text, 0);
+}
+
+/* The entries still awaited, from the server, read straight from the
+   socket: PIPELINE_DEPTH requests in flight, so that the few entries a
+   shuffle leaves in place cost one round trip, not one each.  An answer
+   that ends the fetch early (a song gone, a refusal) has those of the
+   requests behind it read and let go. */
 mpdreloadresult fetch(mpd_connection *conn, changebuild &b)
 {
+    mergefetches(b);
+    if (b.tofetch.empty()) return RELOAD_DONE;
+    vector<fetchrun> runs;
+    fetchruns(b, runs);
+    mpdrawlines r;
+    mpdrawlinesopen(r, conn);
     mpdentrydraft *draft = new mpdentrydraft;
     vector<mpdentry *> got;
+    vector<unsigned> gotids;
+    unsigned gotstreams = 0;
     mpdreloadresult result = RELOAD_DONE;
-    for (int i = 0; i < b.waiting.length() && result == RELOAD_DONE;) {
-        unsigned first = b.waiting[i].pos;
-        if (b.fresh[(int)first]) {
-            i++;
-            continue;
-        }
-        int j = i + 1;
-        while (j < b.waiting.length() && (unsigned)(j - i) < QUEUE_BATCH && b.waiting[j].pos == first + (unsigned)(j - i) &&
-               !b.fresh[(int)b.waiting[j].pos])
-            j++;
-        unsigned want = (unsigned)(j - i);
+    int sent = 0, read = 0;
+    for (; sent < runs.length() && sent < PIPELINE_DEPTH && result == RELOAD_DONE; sent++)
+        if (!sendrun(r, b, runs[sent])) result = RELOAD_FAILED;
+    while (result == RELOAD_DONE && read < runs.length()) {
         if (mpdstopping()) {
             result = RELOAD_STOPPED;
             break;
         }
-        bool sent = want == 1 ? mpd_send_get_queue_song_id(conn, b.waiting[i].id)
-                              : mpd_send_list_queue_range_meta(conn, first, first + want);
-        if (!sent) {
-            result = RELOAD_FAILED;
-            break;
-        }
-        unsigned n;
-        mpdlistingresult listing = mpdrecvlisting(conn, want, *draft, got, n);
+        const fetchrun &run = runs[read++];
+        unsigned first = runstart(b, run), want = (unsigned)(run.to - run.from), n;
+        mpdlistingresult listing = mpdrecvrawlisting(r, want, *draft, got, gotids, gotstreams, n);
         b.unfilled -= got.length();
         b.fetched += got.length();
         for (int k = 0; k < got.length(); k++) {
             b.fresh[(int)first + k] = got[k];
-            b.freshids[(int)first + k] = got[k]->id;
+            b.freshids[(int)first + k] = gotids[k];
         }
-        while (!got.empty()) got.pop();
-        result = mpdreloadoutcome(conn, listing, n, want);
-        i = j;
+        got.ulen = 0;
+        gotids.ulen = 0;
+        result = mpdrawreloadoutcome(r, listing, n, want);
+        if (result == RELOAD_DONE && sent < runs.length() && !sendrun(r, b, runs[sent++])) result = RELOAD_FAILED;
     }
+    if (result == RELOAD_SHORT || result == RELOAD_REFUSED) {
+        for (; read < sent; read++)
+            if (!mpdrawskip(r)) {
+                result = RELOAD_FAILED;
+                break;
+            }
+        mpdforgetrefusal();
+    }
+    mpdrawlinesclose(r);
     delete draft;
     return result;
 }
@@ -652,8 +725,8 @@ unsigned countstreams(const changebuild &b)
         return n;
     }
     /* what is awaited was taken over or fetched */
-    for (int i = 0; b.fetched > 0 && i < b.waiting.length(); i++) {
-        int pos = (int)b.waiting[i].pos;
+    for (int k = 0; b.fetched > 0 && k < b.tofetch.length(); k++) {
+        int pos = (int)b.waiting[b.tofetch[k]].pos;
         if (pos < length && !b.origin[pos] && mpdentryisstream(*b.fresh[pos])) n++;
     }
     for (unsigned pos = b.listed; pos < (unsigned)length; pos++)
@@ -670,7 +743,7 @@ mpdreloadresult mpdqueuechanges(mpd_connection *conn, unsigned since, unsigned l
 {
     while (!loadedids.empty()) loadedids.pop();
     changebuild b = {cached, cachedids.buf, loaded, loadedids, {}, {}, 0, length, 0, 0, 0, 0, 0, 0, length, {},
-                     false, false, false, false, refetch, streams > 0};
+                     false, false, false, false, refetch, streams > 0, {}, {}, {}};
 
     mpdreloadresult result = recvchanges(conn, since, length, b);
     if (result == RELOAD_DONE) {

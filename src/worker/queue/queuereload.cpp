@@ -11,6 +11,17 @@
 
 namespace melodeck {
 
+mpdreloadresult mpdrawreloadoutcome(const mpdrawlines &r, mpdlistingresult listing, unsigned got, unsigned want)
+{
+    if (listing == LISTING_STOPPED) return RELOAD_STOPPED;
+    if (listing == LISTING_FAILED) {
+        if (!r.refused) return mpdstopping() ? RELOAD_STOPPED : RELOAD_FAILED;
+        mpdforgetrefusal();
+        return r.code == MPD_SERVER_ERROR_ARG || r.code == MPD_SERVER_ERROR_NO_EXIST ? RELOAD_SHORT : RELOAD_REFUSED;
+    }
+    return got < want ? RELOAD_SHORT : RELOAD_DONE;
+}
+
 mpdreloadresult mpdreloadoutcome(mpd_connection *conn, mpdlistingresult listing, unsigned got, unsigned want)
 {
     if (listing == LISTING_STOPPED) return RELOAD_STOPPED;
@@ -57,20 +68,6 @@ bool sendrange(mpdrawlines &r, unsigned start, unsigned length)
     return mpdrawsend(r, "playlistinfo", range, 0);
 }
 
-/* mpdreloadoutcome of a listing read straight from the socket, whose
-   refusal is no error to tell: the queue shrank, or it is loaded another
-   way. */
-mpdreloadresult rawoutcome(const mpdrawlines &r, mpdlistingresult listing, unsigned got, unsigned want)
-{
-    if (listing == LISTING_STOPPED) return RELOAD_STOPPED;
-    if (listing == LISTING_FAILED) {
-        if (!r.refused) return mpdstopping() ? RELOAD_STOPPED : RELOAD_FAILED;
-        mpdforgetrefusal();
-        return r.code == MPD_SERVER_ERROR_ARG || r.code == MPD_SERVER_ERROR_NO_EXIST ? RELOAD_SHORT : RELOAD_REFUSED;
-    }
-    return got < want ? RELOAD_SHORT : RELOAD_DONE;
-}
-
 /* The ranges of the queue, PIPELINE_DEPTH in flight, each sent once the
    answer that many before it is read.  An answer that ends the run early
    leaves those of the ranges behind it to be read and let go (songs, OK,
@@ -92,7 +89,7 @@ mpdreloadresult recvranges(mpdrawlines &r, unsigned length, vector<mpdentry *> &
         }
         unsigned want = length - start < QUEUE_BATCH ? length - start : QUEUE_BATCH, got;
         mpdlistingresult listing = mpdrecvrawlisting(r, want, *draft, loaded, ids, streams, got);
-        result = rawoutcome(r, listing, got, want);
+        result = mpdrawreloadoutcome(r, listing, got, want);
         start += want;
         if (result == RELOAD_DONE && sent < length) {
             if (!sendrange(r, sent, length)) result = RELOAD_FAILED;

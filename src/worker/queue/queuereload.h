@@ -10,6 +10,8 @@ struct mpd_connection;
 
 namespace melodeck {
 
+struct mpdrawlines;
+
 enum mpdreloadresult {
     RELOAD_DONE,    /* every entry the status announced */
     RELOAD_STOPPED, /* the thread was told to end; the entries so far */
@@ -51,6 +53,10 @@ enum { QUEUE_RESERVE_MAX = 1 << 16 };
    Neither is a fault: RELOAD_SHORT.  Any other refusal is cleared:
    RELOAD_REFUSED. */
 mpdreloadresult mpdreloadoutcome(mpd_connection *conn, mpdlistingresult listing, unsigned got, unsigned want);
+
+/* The same of a listing read straight from the socket (rawlines.h), whose
+   refusal is held nowhere: no error to tell. */
+mpdreloadresult mpdrawreloadoutcome(const mpdrawlines &r, mpdlistingresult listing, unsigned got, unsigned want);
 
 /* Fill loaded, which the caller owns and which starts empty, with the
    length entries of the server's queue in position order, and ids, empty
