@@ -32,7 +32,7 @@ struct mpdqueuereuse {
    stream (whose tags another client may have set) or refetch is set (a
    library update may have retagged it); one reported at its own position
    (new tags, a priority) and one the cache does not hold are fetched, one
-   by id or runs of positions by range.
+   by id or runs of positions by range, PIPELINE_DEPTH requests in flight.
 
    When nothing changed below the cached queue and the songs past it came
    whole (an append), loaded holds those songs alone and loadedids their
