@@ -297,7 +297,7 @@ bool mpdrefresh(bool &announcesong)
         cachedids.reserve(loadedids.length());
         for (int i = 0; i < loadedids.length(); i++) cachedids.add(loadedids[i]);
         loaded.ulen = 0; /* the cached queue's now */
-        mpdidindexfree(reuse.index);
+        mpdqueuereusefree(reuse);
     } else {
         mpdqueuefreeold(loaded, reuse);
         cachedids.swap(loadedids);

@@ -59,20 +59,15 @@ enum { FEW_LOOKUPS = 8 };
    memory together. */
 enum { LOOKUP_BATCH = 32 };
 
-/* A position of the new queue still without its entry. */
-struct awaited {
-    unsigned pos;
-    unsigned id;
-    bool lookup; /* the id may still be in the cache, elsewhere */
-};
+typedef mpdawaited awaited;
 
 struct changebuild {
     const vector<mpdentry *> &cached;
     const unsigned *ids;        /* of cached */
     vector<mpdentry *> &fresh;  /* the new queue, null where an entry is awaited */
     vector<unsigned> &freshids; /* its ids, the awaited ones' included */
-    vector<unsigned> origin;    /* per position of fresh: cached position + 1, or 0 */
-    vector<awaited> waiting;    /* in position order */
+    vector<unsigned> &origin;   /* per position of fresh: cached position + 1, or 0 */
+    vector<awaited> &waiting;   /* in position order */
     unsigned char *kept;        /* per cached entry: fresh holds it; null until begun */
     unsigned length;            /* of the new queue */
     int taken;                  /* cached entries fresh holds */
@@ -742,7 +737,7 @@ mpdreloadresult mpdqueuechanges(mpd_connection *conn, unsigned since, unsigned l
                                 bool refetch, unsigned &streams)
 {
     while (!loadedids.empty()) loadedids.pop();
-    changebuild b = {cached, cachedids.buf, loaded, loadedids, {}, {}, 0, length, 0, 0, 0, 0, 0, 0, length, {},
+    changebuild b = {cached, cachedids.buf, loaded, loadedids, reuse.origin, reuse.waiting, 0, length, 0, 0, 0, 0, 0, 0, length, {},
                      false, false, false, false, refetch, streams > 0, {}, {}, {}};
 
     mpdreloadresult result = recvchanges(conn, since, length, b);
@@ -785,9 +780,18 @@ void mpdqueuefreeold(vector<mpdentry *> &old, mpdqueuereuse &reuse)
         }
     }
     old.ulen = 0;
+    mpdqueuereusefree(reuse);
+}
+
+void mpdqueuereusefree(mpdqueuereuse &reuse)
+{
     delete[] reuse.kept;
     reuse.kept = 0;
     mpdidindexfree(reuse.index);
+    vector<unsigned> origin;
+    vector<mpdawaited> waiting;
+    origin.swap(reuse.origin);
+    waiting.swap(reuse.waiting);
 }
 
 }

@@ -8,6 +8,13 @@
 
 namespace melodeck {
 
+/* A position of the new queue still without its entry. */
+struct mpdawaited {
+    unsigned pos;
+    unsigned id;
+    bool lookup; /* the id may still be in the cache, elsewhere */
+};
+
 /* What the new queue takes over from the cached one: one byte per cached
    entry, set when the new queue holds that very record. */
 struct mpdqueuereuse {
@@ -15,9 +22,16 @@ struct mpdqueuereuse {
     /* loaded holds only the songs past the cached queue, which stays as it
        is and takes them at its end: an append */
     bool appended;
-    /* the cached ids' index, if one was built: up to a few MB, freed after
-       the swap rather than before it */
+    /* What the refresh built on its way, freed after the swap rather than
+       before it: a shuffle of a long queue fills a few MB of them, whose
+       return to the system (a 32-bit allocator maps anything past 512 KB
+       on its own) took 0.1 to 0.2 ms before the new queue was the
+       player's.  The cached ids' index, if one was built; per position of
+       the new queue, its cached position + 1 or 0; the positions awaited,
+       in order. */
     mpdidindex index;
+    vector<unsigned> origin;
+    vector<mpdawaited> waiting;
 };
 
 /* Fill loaded, which the caller owns and which starts empty, with the
@@ -62,8 +76,11 @@ mpdreloadresult mpdqueuechanges(mpd_connection *conn, unsigned since, unsigned l
 void mpdqueueids(const vector<mpdentry *> &entries, vector<unsigned> &ids);
 
 /* After the swap, old holds the entries that were cached: frees those that
-   the new queue did not take over, the marks and the index. */
+   the new queue did not take over, and what reuse holds. */
 void mpdqueuefreeold(vector<mpdentry *> &old, mpdqueuereuse &reuse);
+
+/* What reuse holds, freed: for a refresh that kept the cached queue. */
+void mpdqueuereusefree(mpdqueuereuse &reuse);
 
 }
 
