@@ -59,6 +59,27 @@ std::vector<std::string> titled(const std::vector<int> &positions)
     return out;
 }
 
+/* The change list's request for positions first to end. */
+std::string window(unsigned first, unsigned end)
+{
+    return "plchangesposid \"1\" \"" + std::to_string(first) + ":" + std::to_string(end) + "\"";
+}
+
+/* The windows of a change list where every position may have changed, as
+   (first, end): 16,384 positions each, the span of the last two halved
+   window by window down to one of at most 2,048. */
+std::vector<std::pair<unsigned, unsigned>> densewindows(unsigned length)
+{
+    std::vector<std::pair<unsigned, unsigned>> out;
+    for (unsigned first = 0; first < length;) {
+        unsigned rest = length - first, end = first + 16384;
+        if (rest <= 2 * 16384) end = rest <= 2048 ? length : first + rest / 2;
+        out.push_back({first, end});
+        first = end;
+    }
+    return out;
+}
+
 /* A peer whose queue is five songs ("title 0" to "title 4", ids 1 to 5) at
    version 1 for the connect and the first refresh; the next status, held
    until the test lets it go, reports version 2 with length entries (or
@@ -253,20 +274,16 @@ TEST(changelist, aqueuechangedagainunderthereloadisnoerror)
 TEST(changelist, longqueuesaskinwindows)
 {
     /* fewer windows than are kept in flight, and more: each asked once,
-       in order, the last one cut at the length */
-    for (unsigned length : {40000u, 140000u}) {
+       in order, the last ones tapered, the last one cut at the length */
+    for (unsigned length : {20000u, 40000u, 140000u}) {
         SCOPED_TRACE(length);
         editedpeer p((int)length);
-        unsigned windows = (length + 16383) / 16384;
-        auto window = [&](unsigned w) {
-            unsigned end = w + 1 < windows ? (w + 1) * 16384 : length;
-            return "plchangesposid \"1\" \"" + std::to_string(w * 16384) + ":" + std::to_string(end) + "\"";
-        };
+        std::vector<std::pair<unsigned, unsigned>> windows = densewindows(length);
         ASSERT_TRUE(p.start());
-        ASSERT_TRUE(p.peer.waitreceived(window(windows - 1), p.from));
+        ASSERT_TRUE(p.peer.waitreceived(window(windows.back().first, length), p.from));
         std::vector<std::string> asked = requestssince(p.peer, p.from);
-        ASSERT_GE(asked.size(), windows);
-        for (unsigned w = 0; w < windows; w++) EXPECT_EQ(asked[w], window(w));
+        ASSERT_GE(asked.size(), windows.size());
+        for (size_t w = 0; w < windows.size(); w++) EXPECT_EQ(asked[w], window(windows[w].first, windows[w].second));
         EXPECT_EQ(p.host.count(plugintext("disconnected from mpd")), 0);
     }
     {
@@ -283,7 +300,7 @@ TEST(changelist, longqueuesaskinwindows)
            ranges, each answer the one asked for */
         SCOPED_TRACE("the second window refused, the third in flight");
         editedpeer p(40000);
-        p.peer.answer("plchangesposid \"1\" \"16384:32768\"", "ACK [4@0] {plchangesposid} you don't have permission\n");
+        p.peer.answer(window(16384, 28192), "ACK [4@0] {plchangesposid} you don't have permission\n");
         p.peer.answer("playlistinfo \"0:1000\"", songs(0, 1000) + "OK\n");
         ASSERT_TRUE(p.start());
         ASSERT_TRUE(p.peer.waitreceived("playlistinfo \"1000:2000\"", p.from));
@@ -294,8 +311,8 @@ TEST(changelist, longqueuesaskinwindows)
     }
 }
 
-/* deinit while the change list's windows are in flight: the first read,
-   the second held at the peer, the third asked for behind it.  deinit
+/* deinit while the change list's windows are in flight: the first read
+   (short), the second held at the peer, the rest asked for behind it.  deinit
    cuts the connection under the read, whether the held window comes once
    deinit waits for the thread or never before deinit returns: nothing is
    printed and nothing more is asked for. */
@@ -304,7 +321,7 @@ TEST(changelist, deinitcutsthewindowsinflight)
     for (bool released : {true, false}) {
         SCOPED_TRACE(released ? "released at deinit" : "never released");
         editedpeer p(40000);
-        int held = p.peer.hold("plchangesposid \"1\" \"16384:32768\"", "OK\n");
+        int held = p.peer.hold(window(16384, 28192), "OK\n");
         ASSERT_TRUE(p.start());
         ASSERT_TRUE(p.peer.waitheld(held));
         if (released) sdlonnext(SDLCALL_WAITTHREAD, [&] { p.peer.release(held); });
@@ -312,19 +329,14 @@ TEST(changelist, deinitcutsthewindowsinflight)
         p.peer.release(held);
         ASSERT_TRUE(p.peer.waitfor([](const peerlog &log) { return log.closed == 1; }));
         std::vector<std::string> asked = requestssince(p.peer, p.from);
-        std::vector<std::string> most = {"plchangesposid \"1\" \"0:16384\"", "plchangesposid \"1\" \"16384:32768\"",
-                                         "plchangesposid \"1\" \"32768:40000\""};
+        /* the first answer short: every window left asked for behind it */
+        std::vector<std::string> most;
+        for (const auto &w : densewindows(40000)) most.push_back(window(w.first, w.second));
         EXPECT_GE(asked.size(), 2u);
-        EXPECT_LE(asked.size(), 3u);
+        EXPECT_LE(asked.size(), most.size());
         EXPECT_TRUE(std::equal(asked.begin(), asked.end(), most.begin())) << ::testing::PrintToString(asked);
         EXPECT_EQ(p.host.linecount(), 1u) << p.host.transcript(); /* the connect's line alone */
     }
-}
-
-/* The change list's request for positions first to end. */
-std::string window(unsigned first, unsigned end)
-{
-    return "plchangesposid \"1\" \"" + std::to_string(first) + ":" + std::to_string(end) + "\"";
 }
 
 /* mpd lists every request that has come before it answers the first: where
@@ -362,7 +374,7 @@ TEST(changelist, densewindowsgooutoneatatime)
     p.peer.release(second);
     ASSERT_TRUE(p.peer.waitheld(third));
     /* the short answer: the rest asked for behind the held window */
-    EXPECT_TRUE(arrived(window(131072, 140000)));
+    EXPECT_TRUE(arrived(window(densewindows(140000).back().first, 140000)));
     p.peer.release(third);
     EXPECT_TRUE(waituntil([&] { return p.host.getparam("queue", "busy") == "0"; }));
     EXPECT_EQ(p.host.getparam("connect"), "1");
@@ -425,8 +437,8 @@ TEST(changelist, alongqueuereversedandeditedistheservers)
                       songs(first, 1000) + "OK\n", 1);
     /* position pos holds the song of id cached - pos, cached at cached -
        pos - 1; the new song at 20000 */
-    for (int first = 0; first < length; first += 16384) {
-        int end = std::min(length, first + 16384);
+    for (const auto &w : densewindows(length)) {
+        int first = (int)w.first, end = (int)w.second;
         std::vector<std::pair<int, int>> list;
         for (int pos = first; pos < end; pos++) list.push_back({pos, pos == 20000 ? 90000 : cached - pos});
         p.peer.answer(window(first, end), changes(list), 1);

@@ -287,18 +287,31 @@ changeread recvchange(mpdrawlines &r, unsigned &pos, unsigned &id)
     return CHANGE_BROKEN;
 }
 
+/* The last windows of a list where every position may have changed: the
+   span of the last two windows halved, window by window, down to a window
+   of at most twice this.  mpd sends out an answer only behind the whole
+   one before it, as fast as the client reads that one: after the server
+   has listed its last window, there is still the window before it to
+   read, 0.6 to 1.1 ms at 16,384 positions (32-bit), where the halved
+   windows leave a few hundred microseconds, at a few requests more. */
+enum { TAPER_WINDOW = 1 << 10 };
+
 /* The windows of a change list: of CHANGES_WINDOW positions up to
    grown, then one of whole songs to the length (none when grown is the
-   length); one of the whole queue without ranges. */
+   length); one of the whole queue without ranges.  A dense list, of a
+   queue that did not merely grow, has every window sent one by one
+   (recvwindows) and its last ones tapered. */
 struct windows {
     unsigned length, grown, window;
-    bool ranged;
+    bool ranged, dense;
 };
 
 unsigned windowend(const windows &w, unsigned start)
 {
     if (start >= w.grown) return w.length;
-    return w.grown - start < w.window ? w.grown : start + w.window;
+    unsigned rest = w.grown - start;
+    if (w.dense && rest <= 2 * w.window) return rest <= 2 * TAPER_WINDOW ? w.grown : start + rest / 2;
+    return rest < w.window ? w.grown : start + w.window;
 }
 
 bool sendwindow(mpdrawlines &r, const windows &w, const char *version, unsigned start)
@@ -482,13 +495,20 @@ mpdreloadresult recvwindows(mpdrawlines &r, const char *version, const windows &
                             changebuild &b)
 {
     unsigned length = w.length, sent = 0, changes = 0;
-    bool staggered = w.ranged && w.grown == length && length > w.window;
+    bool staggered = w.dense;
     if (staggered) {
         if (!sendwindow(r, w, version, 0)) return RELOAD_FAILED;
         sent = windowend(w, 0);
         /* every position may change: the arrays are needed, and reserved
-           while the server lists the first window */
+           while the server lists the first window; the awaited positions
+           too, every one of them in a shuffle, whose list growing by
+           doubling (a copy of it into fresh memory each time) held up the
+           reading of a later window by up to 1.2 ms (32-bit, 100,000
+           entries), while a move or a delete awaits none and spends the
+           reservation in a wait; as much as the new queue's, which a
+           length the server merely claims does not raise */
         begin(b);
+        b.waiting.reserve(b.fresh.alen);
     }
     for (unsigned start = 0; start < length;) {
         unsigned end = windowend(w, start);
@@ -558,11 +578,12 @@ mpdreloadresult recvchanges(mpd_connection *conn, unsigned since, unsigned lengt
     if (mpdstopping()) return RELOAD_STOPPED;
     char version[16];
     snprintf(version, sizeof version, "%u", since);
-    windows w = {length, length, length, rangedchanges(conn)};
+    windows w = {length, length, length, rangedchanges(conn), false};
     if (w.ranged) {
         w.window = CHANGES_WINDOW;
         unsigned cached = (unsigned)b.cached.length();
         if (length > cached && length - cached <= GROWTH_LISTED) w.grown = cached;
+        w.dense = w.grown == length && length > w.window;
     }
     b.listed = w.grown;
     mpdentrydraft *draft = w.grown < length ? new mpdentrydraft : 0;
