@@ -758,8 +758,8 @@ mpdreloadresult mpdqueuechanges(mpd_connection *conn, unsigned since, unsigned l
                                 bool refetch, unsigned &streams)
 {
     while (!loadedids.empty()) loadedids.pop();
-    changebuild b = {cached, cachedids.buf, loaded, loadedids, reuse.origin, reuse.waiting, 0, length, 0, 0, 0, 0, 0, 0, length, {},
-                     false, false, false, false, refetch, streams > 0, {}, {}, {}};
+    changebuild b = {cached, cachedids.buf, loaded, loadedids, reuse.origin, reuse.waiting, 0, length, 0, 0, 0, 0, 0,
+                     0, length, {}, false, false, false, false, refetch, streams > 0, {}, {}, {}};
 
     mpdreloadresult result = recvchanges(conn, since, length, b);
     if (result == RELOAD_DONE) {
