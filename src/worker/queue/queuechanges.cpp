@@ -59,15 +59,13 @@ enum { FEW_LOOKUPS = 8 };
    memory together. */
 enum { LOOKUP_BATCH = 32 };
 
-typedef mpdawaited awaited;
-
 struct changebuild {
     const vector<mpdentry *> &cached;
     const unsigned *ids;        /* of cached */
     vector<mpdentry *> &fresh;  /* the new queue, null where an entry is awaited */
     vector<unsigned> &freshids; /* its ids, the awaited ones' included */
     vector<unsigned> &origin;   /* per position of fresh: cached position + 1, or 0 */
-    vector<awaited> &waiting;   /* in position order */
+    vector<mpdawaited> &waiting; /* in position order */
     unsigned char *kept;        /* per cached entry: fresh holds it; null until begun */
     unsigned length;            /* of the new queue */
     int taken;                  /* cached entries fresh holds */
@@ -119,7 +117,7 @@ void await(changebuild &b, unsigned pos, unsigned id, bool lookup)
     b.freshids.add(id);
     b.origin.add(0);
     if (!lookup) b.inplace.add(b.waiting.length());
-    b.waiting.add(awaited{pos, id, lookup});
+    b.waiting.add(mpdawaited{pos, id, lookup});
 }
 
 /* The new queue's arrays, reserved at the first entry placed: a queue that
@@ -381,7 +379,7 @@ changeread recvsongs(mpdrawlines &r, unsigned &next, unsigned end, unsigned &cha
     }
 }
 
-void takeover(changebuild &b, const awaited &w, int from)
+void takeover(changebuild &b, const mpdawaited &w, int from)
 {
     /* freshids holds the id already: the awaited one */
     b.fresh[(int)w.pos] = b.cached[from];
@@ -423,7 +421,7 @@ void lookup(changebuild &b, bool last)
             unsigned id = b.ids[from];
             if (!(sought >> (id & 63) & 1)) continue;
             for (int k = 0; k < lookups; k++) {
-                const awaited &w = b.waiting[few[k]];
+                const mpdawaited &w = b.waiting[few[k]];
                 if (w.id == id && !b.kept[from] && !b.fresh[(int)w.pos] && reusable(b, from)) takeover(b, w, from);
             }
         }
@@ -445,7 +443,7 @@ void lookup(changebuild &b, bool last)
     for (int i = first; i < b.waiting.length(); i += LOOKUP_BATCH) {
         int n = b.waiting.length() - i < LOOKUP_BATCH ? b.waiting.length() - i : LOOKUP_BATCH;
         for (int k = 0; k < n; k++) {
-            const awaited &w = b.waiting[i + k];
+            const mpdawaited &w = b.waiting[i + k];
             found[k] = w.lookup ? mpdidindextake(b.index, w.id) : -1;
             if (found[k] >= 0) {
                 __builtin_prefetch(&b.cached[found[k]]);
@@ -453,7 +451,7 @@ void lookup(changebuild &b, bool last)
             }
         }
         for (int k = 0; k < n; k++) {
-            const awaited &w = b.waiting[i + k];
+            const mpdawaited &w = b.waiting[i + k];
             int from = found[k];
             if (from >= 0 && !b.kept[from] && reusable(b, from))
                 takeover(b, w, from);

@@ -87,7 +87,7 @@ mpdreloadresult recvranges(mpdrawlines &r, unsigned length, vector<mpdentry *> &
             result = RELOAD_STOPPED;
             break;
         }
-        unsigned want = length - start < QUEUE_BATCH ? length - start : QUEUE_BATCH, got;
+        unsigned want = rangeend(start, length) - start, got;
         mpdlistingresult listing = mpdrecvrawlisting(r, want, *draft, loaded, ids, streams, got);
         result = mpdrawreloadoutcome(r, listing, got, want);
         start += want;

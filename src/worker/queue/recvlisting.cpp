@@ -68,12 +68,13 @@ mpdlistingresult mpdrecvlisting(mpd_connection *conn, unsigned want, mpdentrydra
 }
 
 static void keep(const mpdentrydraft &draft, vector<mpdentry *> &loaded, vector<unsigned> &ids,
-                 unsigned &streams)
+                 unsigned &streams, unsigned &got)
 {
     mpdentry *entry = mpddraftfinish(draft);
     loaded.add(entry);
     ids.add(entry->id);
     if (mpdentryisstream(*entry)) streams++;
+    got++;
 }
 
 mpdlistingresult mpdrecvrawlisting(mpdrawlines &r, unsigned want, mpdentrydraft &draft,
@@ -85,10 +86,7 @@ mpdlistingresult mpdrecvrawlisting(mpdrawlines &r, unsigned want, mpdentrydraft 
     while (char *line = mpdrawline(r)) {
         const char *value;
         if (mpdrawisok(line)) {
-            if (insong) {
-                keep(draft, loaded, ids, streams);
-                got++;
-            }
+            if (insong) keep(draft, loaded, ids, streams, got);
             return LISTING_DONE;
         }
         if (!mpdrawpair(line, value)) {
@@ -96,10 +94,7 @@ mpdlistingresult mpdrecvrawlisting(mpdrawlines &r, unsigned want, mpdentrydraft 
             return LISTING_FAILED;
         }
         if (line[0] == 'f' && strcmp(line, "file") == 0) {
-            if (insong) {
-                keep(draft, loaded, ids, streams);
-                got++;
-            }
+            if (insong) keep(draft, loaded, ids, streams, got);
             if (got % RAW_STOP_SONGS == 0 && mpdstopping()) return LISTING_STOPPED;
             if (got >= want) return LISTING_FAILED;
             mpddraftbegin(draft);
