@@ -153,6 +153,15 @@ static float singleprecision(float x)
     return stored;
 }
 
+/* To or past the end of the song is where it ends: the next song, or the
+   stop after the last one unless repeat is on.  mpd itself would refuse
+   such a seek when the song has only just begun ("Decoder failed to
+   seek"), a failure the player never asked for. */
+static bool mpdseekend(mpd_connection *conn)
+{
+    return mpdanswered(conn, mpd_send_next(conn));
+}
+
 bool mpdseek(const seekvalue &seek)
 {
     /* The cached status may be older than a next or play just executed:
@@ -161,19 +170,20 @@ bool mpdseek(const seekvalue &seek)
     if (!status) return false;
     bool ok = true;
     if (mpd_status_get_state(status) == MPD_STATE_PLAY && mpd_status_get_song_id(status) >= 0) {
+        int total = (int)mpd_status_get_total_time(status);
         double target = seek.amount;
         if (seek.kind == SEEK_PERCENT) {
-            int total = (int)mpd_status_get_total_time(status);
             float step = singleprecision((float)total / 100.0f);
             target = (int)((double)clamp(seek.amount, 0, 100) * (double)step);
         } else if (seek.kind == SEEK_BY) {
             /* From the elapsed time the server reports now, not the last
-               refresh's; before the start is the start, and past the end
-               the server moves on as it does when a song ends. */
+               refresh's; before the start is the start. */
             target = mpd_status_get_elapsed_ms(status) / 1000.0 + seek.amount;
             if (target < 0) target = 0;
         }
-        ok = mpdanswered(connection.conn, mpd_send_seek_current(connection.conn, (float)target, false));
+        bool atend = total > 0 && (target >= total || (seek.kind == SEEK_PERCENT && seek.amount >= 100));
+        ok = atend ? mpdseekend(connection.conn)
+                   : mpdanswered(connection.conn, mpd_send_seek_current(connection.conn, (float)target, false));
     }
     mpd_status_free(status);
     return ok;

@@ -184,7 +184,8 @@ TEST_F(actions, seeklandsonthepercentageofthesong)
     } cases[] = {
         {1, "50", 150},  /* 300 s */
         {2, "50", 122},  /* 245 s */
-        {0, "100", 179}, /* 180 s */
+        {0, "50", 89},   /* 180 s: the step 1.8 is 1.79999995 */
+        {0, "99", 178},
         {1, "75abc", 225},
     };
     for (const seekcase &c : cases) {
@@ -234,17 +235,50 @@ TEST_F(actions, seektoatimeorbyseconds)
     }
 }
 
-/* Past the end the server moves on, as when the song ends: from the
-   second song, of 300 s, which would not end by itself while the test
-   waits, to the third. */
-TEST_F(actions, seekpasttheendplaysthenextsong)
+/* To or past the end the song ends, as it would by itself, and nothing
+   is reported: the next song plays; after the last one the player stops,
+   unless repeat is on.  Each seek follows its play at once, while the song
+   has only just begun, when mpd itself refuses a seek past the end; and
+   once the song plays, when it does not.  From the second song, of 300 s,
+   which would not end by itself while the test waits. */
+TEST_F(actions, seektoorpasttheendplaysthenextsong)
 {
-    for (const char *value : {"+500", "5:01", "1:00:00"}) {
-        SCOPED_TRACE(value);
-        playat(1);
-        EXPECT_EQ(host.setparam("seek", value), 1);
-        EXPECT_TRUE(serveris("playing", 2)) << host.transcript();
-        EXPECT_EQ(host.getparam("connect"), "1");
+    struct endcase {
+        int pos;
+        const char *value;
+        bool repeat;
+        const char *state;
+        int then;
+    } cases[] = {
+        {1, "100", false, "playing", 2},     {1, "+1000", false, "playing", 2}, {1, "2:00:00", false, "playing", 2},
+        {1, "5:00", false, "playing", 2},    {1, "+500", false, "playing", 2},  {1, "5:01", false, "playing", 2},
+        {1, "1:00:00", false, "playing", 2}, {4, "100", false, "stopped", -1},  {4, "+61", true, "playing", 0},
+    };
+    int fade = 1;
+    for (bool begun : {false, true}) {
+        for (const endcase &c : cases) {
+            SCOPED_TRACE(std::string(c.value) + (begun ? " while playing" : " right after play") + " at " +
+                         std::to_string(c.pos));
+            if (host.getparam("repeat") != (c.repeat ? "1" : "0")) {
+                EXPECT_EQ(host.setparam("repeat", c.repeat ? "1" : "0"), 1);
+                EXPECT_TRUE(waituntil([&] { return host.getparam("repeat") == (c.repeat ? "1" : "0"); }));
+            }
+            size_t from = host.linecount();
+            if (begun) {
+                playat(c.pos);
+            } else {
+                EXPECT_EQ(host.setparam("play", std::to_string(c.pos)), 1);
+            }
+            EXPECT_EQ(host.setparam("seek", c.value), 1);
+            /* every line of the seek is printed when the crossfade behind
+               it has reached the server */
+            settle(fade++ % 30);
+            EXPECT_TRUE(waituntil([&] { return mpcstate(server) == c.state && mpcposition(server) == c.then; }))
+                << mpcstate(server) << " " << mpcposition(server);
+            for (const std::string &t : host.texts(from))
+                EXPECT_EQ(t.find("mpd command error"), std::string::npos) << t;
+            EXPECT_EQ(host.getparam("connect"), "1");
+        }
     }
 }
 

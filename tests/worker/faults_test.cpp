@@ -37,8 +37,12 @@ TEST(protocol, actionssendtheirexactlines)
         {"stop", "", {"stop"}},
         {"prev", "", {"previous"}},
         {"next", "", {"next"}},
-        {"seek", "100", {"seekcur \"179.000\""}},
+        {"seek", "100", {"next"}}, /* the end of the song */
+        {"seek", "99", {"seekcur \"178.000\""}},
         {"seek", "50", {"seekcur \"89.000\""}}, /* 1.8 in single precision is a little less */
+        {"seek", "2:59", {"seekcur \"179.000\""}},
+        {"seek", "3:00", {"next"}},
+        {"seek", "+1000", {"next"}},
         {"seek", "1:30", {"seekcur \"90.000\""}},
         {"seek", "-10", {"seekcur \"0.000\""}}, /* from the peer's 0 s: the start */
         {"seek", "+10", {"seekcur \"10.000\""}},

@@ -287,3 +287,35 @@ TEST_F(mopidy, everyotherrequestworksorisrefusedandkeepstheconnection)
     EXPECT_TRUE(followsserver(host, s));
     EXPECT_EQ(host.count(plugintext("disconnected from mpd")), 0);
 }
+
+/* A seek to or past the end of the song ends it as the song's own end
+   would, without an error: the next song; after the last one, the stop. */
+TEST_F(mopidy, seektoorpasttheendplaysthenextsong)
+{
+    mpdserver &s = *server;
+    struct endcase {
+        int pos;
+        const char *value;
+        const char *state;
+        int then;
+    } cases[] = {
+        {1, "100", "playing", 2},
+        {1, "+1000", "playing", 2},
+        {1, "2:00:00", "playing", 2},
+        {4, "100", "stopped", -1},
+    };
+    for (const endcase &c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(host.setparam("play", std::to_string(c.pos)), 1);
+        EXPECT_TRUE(waituntil([&] { return mpcstate(s) == "playing" && mpcposition(s) == c.pos; }));
+        EXPECT_EQ(host.setparam("seek", c.value), 1);
+        EXPECT_TRUE(waituntil([&] { return mpcstate(s) == c.state && mpcposition(s) == c.then; }))
+            << mpcstate(s) << " " << mpcposition(s);
+        /* a search of the cache after the seek: its line says that the
+           seek has been answered */
+        size_t from = host.linecount();
+        EXPECT_EQ(host.setparam("queue", "find #fence#"), 1);
+        EXPECT_TRUE(host.waitline("no songs found for #fence#", from));
+        EXPECT_TRUE(keptconnection(host));
+    }
+}
