@@ -53,8 +53,8 @@ bool digitsonly(const char *text)
     return true;
 }
 
-/* Two positions of digits alone, one separator between; the first one's
-   end is where the separator stood. */
+/* Two positions of digits alone, one separator between (with blanks, a
+   run of them); the first one's end is where the separator stood. */
 bool twopositions(const char *text, char separator, const char *&second)
 {
     const char *at = strchr(text, separator);
@@ -65,7 +65,16 @@ bool twopositions(const char *text, char separator, const char *&second)
     memcpy(first, text, n);
     first[n] = '\0';
     second = at + 1;
+    if (separator == ' ')
+        while (*second == ' ') second++;
     return digitsonly(first) && digitsonly(second);
+}
+
+/* "FROM TO" with the one blank between that the processing thread reads. */
+void onegap(fixedstr &text, const char *second)
+{
+    size_t first = strcspn(text, " ");
+    memmove(text + first + 1, second, strlen(second) + 1);
 }
 
 /* "del POS", or "del A-B" with A <= B. */
@@ -106,17 +115,19 @@ bool parsequeueedit(const char *value, queueedit &edit)
         return true;
     }
     if (found->arg != ARG_NEEDED) return true;
-    /* Positions are checked as typed: digits alone, so that a typo never
-       deletes or moves entry 0. */
+    /* Positions are checked as typed, but for the blanks around them:
+       digits alone, so that a typo never deletes or moves entry 0. */
     const char *second;
     if (!edit.arg[0])
         edit.error = "error: missing argument";
-    else if (found->code == MPDCMD_DEL && !validdelete(arg))
+    else if (found->code == MPDCMD_DEL && !validdelete(edit.arg))
         edit.error = "error: invalid song position";
-    else if (found->code == MPDCMD_MOVE && !strchr(arg, ' '))
+    else if (found->code == MPDCMD_MOVE && !strchr(edit.arg, ' '))
         edit.error = "error: missing argument";
-    else if (found->code == MPDCMD_MOVE && !twopositions(arg, ' ', second))
+    else if (found->code == MPDCMD_MOVE && !twopositions(edit.arg, ' ', second))
         edit.error = "error: invalid song position";
+    else if (found->code == MPDCMD_MOVE)
+        onegap(edit.argtext, second);
     return true;
 }
 

@@ -23,7 +23,8 @@ struct queueedit {
    sub-commands; if so, fills edit.  The argument is the text after the
    sub-command without the blanks around it (blanks inside kept); "add"
    and "insert" drop a folder's trailing '/', and the positions of "del"
-   and "move" are digits alone as typed after the one separating blank.
+   and "move" are digits alone, "move"'s two handed on with one blank
+   between them however many were typed.
    setparam's other sub-commands split the value their own way. */
 bool parsequeueedit(const char *value, queueedit &edit);
 

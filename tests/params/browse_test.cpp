@@ -218,18 +218,25 @@ TEST_F(browse, movesanddeletesruns)
     std::vector<std::string> songs = testsupport::mpdserveroptions::testsongs();
     songs.push_back("extra/06-sixth.flac");
     songs.push_back("extra/07-seventh.flac");
+    for (const std::string &song : testsupport::mpdserveroptions::testsongs()) songs.push_back(song);
     server.setqueue(songs);
-    ASSERT_TRUE(cached(7));
+    ASSERT_TRUE(cached(12));
     struct edit {
         const char *value;
         int from, to; /* a move FROM TO, or the run from-to deleted */
         bool move;
     } edits[] = {
-        {"move 0 6", 0, 6, true},  /* first to last */
-        {"move 6 0", 6, 0, true},  /* last to first */
-        {"move 2 2", 2, 2, true},  /* nowhere */
+        {"move 0 11", 0, 11, true}, /* first to last */
+        {"move 11 0", 11, 0, true}, /* last to first */
+        {"move 2 2", 2, 2, true},   /* nowhere */
         {"move 1 3", 1, 3, true},
         {"move 4 2", 4, 2, true},
+        /* blanks around the positions, and a run of them between */
+        {"move 0 1 ", 0, 1, true},
+        {"move 1  0", 1, 0, true},
+        {"del 5 ", 5, 5, false},
+        {"del  4", 4, 4, false},
+        {"del 3-4 ", 3, 4, false},
         {"del 0-1", 0, 1, false},  /* the first two */
         {"del 4-4", 4, 4, false},  /* the last alone */
         {"del 1-2", 1, 2, false},
@@ -297,12 +304,12 @@ TEST_F(browse, refusedbysetparam)
     } cases[] = {
         {"del 3-1", "error: invalid song position"},  {"del 1-", "error: invalid song position"},
         {"del -2", "error: invalid song position"},   {"del 1-2-3", "error: invalid song position"},
-        {"del 1 - 2", "error: invalid song position"}, {"del 1-2 ", "error: invalid song position"},
+        {"del 1 - 2", "error: invalid song position"}, {"del 1 -2", "error: invalid song position"},
         {"del 1--2", "error: invalid song position"}, {"del 1-+2", "error: invalid song position"},
         {"move", "error: missing argument"},          {"move ", "error: missing argument"},
-        {"move 1", "error: missing argument"},        {"move 1 ", "error: invalid song position"},
+        {"move 1", "error: missing argument"},        {"move 1 ", "error: missing argument"},
         {"move a b", "error: invalid song position"}, {"move 1 2x", "error: invalid song position"},
-        {"move -1 2", "error: invalid song position"}, {"move 1  2", "error: invalid song position"},
+        {"move -1 2", "error: invalid song position"}, {"move 1  2x", "error: invalid song position"},
         {"move 1 2 3", "error: invalid song position"}, {"move 1-2", "error: missing argument"},
         {"rm", "error: missing argument"},            {"rm  ", "error: missing argument"},
         {"Ls", "error: invalid subcommand"},          {"lsinfo", "error: invalid subcommand"},

@@ -162,7 +162,7 @@ TEST_F(queueedit, refusedbysetparam)
     } cases[] = {
         {"del abc", "error: invalid song position"}, {"del -1", "error: invalid song position"},
         {"del 2x", "error: invalid song position"},  {"del +1", "error: invalid song position"},
-        {"del  1", "error: invalid song position"},  {"del 1 ", "error: invalid song position"},
+        {"del 1 2", "error: invalid song position"}, {"del 1 x", "error: invalid song position"},
         {"add", "error: missing argument"},          {"add ", "error: missing argument"},
         {"add    ", "error: missing argument"},      {"find", "error: missing argument"},
         {"find  ", "error: missing argument"},       {"del", "error: missing argument"},

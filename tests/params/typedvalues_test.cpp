@@ -321,12 +321,19 @@ TEST_F(typedvalues, subcommandarguments)
         {"load  Soir\xE9" "e ", MPDCMD_LOAD, "Soir\xE9" "e", 0},
         {"save mix/ ", MPDCMD_SAVE, "mix/", 0},
         {"save  ", MPDCMD_SAVE, 0, "error: missing argument"},
-        /* A position to delete is digits alone, blanks refused too: a
-           typo must not delete. */
+        /* A position to delete or move is digits alone, so that a typo
+           must not delete; blanks around it are dropped as for any
+           value, and move's two go on with one blank between. */
         {"del 3", MPDCMD_DEL, "3", 0},
-        {"del 3 ", MPDCMD_DEL, 0, "error: invalid song position"},
-        {"del  3", MPDCMD_DEL, 0, "error: invalid song position"},
+        {"del 3 ", MPDCMD_DEL, "3", 0},
+        {"del  3", MPDCMD_DEL, "3", 0},
+        {"del 3-4 ", MPDCMD_DEL, "3-4", 0},
         {"del  2x", MPDCMD_DEL, 0, "error: invalid song position"},
+        {"del 3 -4", MPDCMD_DEL, 0, "error: invalid song position"},
+        {"move 0 1 ", MPDCMD_MOVE, "0 1", 0},
+        {"move 0  1", MPDCMD_MOVE, "0 1", 0},
+        {"move  10 \t 2 ", MPDCMD_MOVE, 0, "error: invalid song position"},
+        {"move  10   2 ", MPDCMD_MOVE, "10 2", 0},
         {"clear  x", MPDCMD_CLEAR, "", 0},
     };
     for (const argcase &c : cases) {
