@@ -7,8 +7,11 @@
 #include "shell/locks.h"
 #include "shell/state.h"
 #include "shell/stringformatter.h"
+#include "present/servertext.h"
+#include "request.h"
 
 #include <mpd/client.h>
+#include <mpd/settings.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <string.h>
@@ -53,7 +56,7 @@ static bool wanted(int from)
    a socket path alone, since no port goes with it. */
 static void servername(fixedstr &name, mpd_connection *conn, const mpdtarget &to)
 {
-    const mpd_settings *settings = mpd_connection_get_settings(conn);
+    const mpd_settings *settings = conn ? mpd_connection_get_settings(conn) : 0;
     const char *host = settings ? mpd_settings_get_host(settings) : 0;
     unsigned port = settings ? mpd_settings_get_port(settings) : (unsigned)to.port;
     if (!host) {
@@ -76,20 +79,23 @@ static mpdconnectresult whyfailed(mpd_connection *conn)
 
 /* A failed connect: its line unless quiet or no longer wanted, the object
    dropped; result, or CONNECT_DROPPED when no longer wanted. */
-static mpdconnectresult connectfailed(const mpdtarget &to, int from, bool quiet, mpdconnectresult result)
+static mpdconnectresult connectfailed(const mpdtarget &to, int from, bool quiet, mpdconnectresult result,
+                                      const char *why = 0)
 {
     mpd_connection *conn = connection.conn;
-    const char *text = 0;
+    const char *text = why;
     if (conn && mpd_connection_get_error(conn) != MPD_ERROR_SUCCESS)
         text = mpd_connection_get_error_message(conn);
     takelock(connlock);
     bool stands = wanted(from);
     if (stands) connection.connstate = MPDCONN_DISCONNECTED;
-    if (stands && !quiet && !conn) conmsgsafe(MSG_ERROR, "couldn't create mpd_connection resource");
-    if (stands && !quiet && conn) {
+    if (stands && !quiet && !conn && !why) conmsgsafe(MSG_ERROR, "couldn't create mpd_connection resource");
+    if (stands && !quiet && (conn || why)) {
         fixedstr name;
         servername(name, conn, to);
-        conmsgsafe(MSG_ERROR, "connection to mpd %s failed (%s)", name, text ? text : "unknown");
+        fixedstr why;
+        mpdservertext(why, text ? text : "unknown");
+        conmsgsafe(MSG_ERROR, "connection to mpd %s failed (%s)", name, why);
     }
     if (conn) mpd_connection_free(conn);
     connection.conn = 0;
@@ -108,6 +114,26 @@ static void sendatonce(mpd_connection *conn)
     setsockopt(mpd_connection_get_fd(conn), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
 }
 
+/* libmpdclient takes "PASSWORD@HOST" apart itself, and then sends the
+   password with mpd_run_password, which ends on the library's assertion
+   when the server answers it with a list_OK: taken apart here instead, by
+   the library's own rule (mpd_settings_new, which reads MPD_HOST for no
+   host), and the password sent as every request is.  False for a host
+   that the library would take apart a second time, "A@B@HOST": no host
+   has such a name. */
+static bool splithost(mpdtarget &to, fixedstr &hostpassword)
+{
+    hostpassword[0] = '\0';
+    mpd_settings *settings = mpd_settings_new(to.host[0] ? to.host : 0, (unsigned)to.port, MPD_TIMEOUT_MS, 0, 0);
+    if (!settings) return true;
+    const char *host = mpd_settings_get_host(settings);
+    const char *password = mpd_settings_get_password(settings);
+    if (host) fixedstrcopy(to.host, host);
+    if (password) fixedstrcopy(hostpassword, password);
+    mpd_settings_free(settings);
+    return to.host[0] == '/' || to.host[0] == '@' || !strchr(to.host, '@');
+}
+
 mpdconnectresult mpdconnect(bool retry)
 {
     if (connection.conn) return CONNECT_OPEN;
@@ -121,6 +147,8 @@ mpdconnectresult mpdconnect(bool retry)
     memcpy(to.password, connection.password, FIXEDSTR_SIZE);
     droplock(connlock);
     if (!stands) return CONNECT_DROPPED;
+    fixedstr hostpassword;
+    if (!splithost(to, hostpassword)) return connectfailed(to, from, retry, CONNECT_REFUSED, "no such host");
 
     /* conn is stored under connlock: deinit looks at it from the game
        thread. */
@@ -132,11 +160,13 @@ mpdconnectresult mpdconnect(bool retry)
     if (mpd_connection_get_error(conn) != MPD_ERROR_SUCCESS)
         return connectfailed(to, from, retry, whyfailed(conn));
     sendatonce(conn);
-    if (to.password[0] && !mpd_run_password(conn, to.password))
-        return connectfailed(to, from, retry, whyfailed(conn));
+    const char *passwords[] = {hostpassword, to.password};
+    for (const char *password : passwords)
+        if (password[0] && !mpdanswered(conn, mpd_send_password(conn, password)))
+            return connectfailed(to, from, retry, whyfailed(conn));
     /* A server that wants a password lets a client without one connect and
        then refuses it everything: connected is what can read the status. */
-    mpd_status *status = mpd_run_status(conn);
+    mpd_status *status = mpdrunstatus(conn);
     if (!status) return connectfailed(to, from, retry, whyfailed(conn));
     mpd_status_free(status);
 

@@ -8,6 +8,7 @@
 #include "idlewait.h"
 #include "music/queueedit.h"
 #include "music/queueplay.h"
+#include "present/servertext.h"
 #include "reconnect.h"
 #include "server/servercommands.h"
 #include "refresh.h"
@@ -140,13 +141,15 @@ static bool commandfailed(int code, mpdretry &retry)
        failure, unless the connection has failed since; a failure on the
        asynchronous layer (idle mode, the refresh's status) leaves the
        connection object's error clear, and says why itself. */
-    fixedstr text;
-    bool held = mpdtakerefusal(text) && error == MPD_ERROR_SUCCESS && !mpdasyncfailure();
+    fixedstr raw, text;
+    bool held = mpdtakerefusal(raw) && error == MPD_ERROR_SUCCESS && !mpdasyncfailure();
     if (!held) {
         const char *message = error != MPD_ERROR_SUCCESS ? mpd_connection_get_error_message(conn) : 0;
         if (error == MPD_ERROR_SUCCESS) message = mpdasyncfailure();
-        fixedstrcopy(text, message ? message : "unknown");
+        fixedstrcopy(raw, message ? message : "unknown");
     }
+    /* The server's words are UTF-8, as its tags are. */
+    mpdservertext(text, raw);
     bool refused =
         mpdcmdrefusable(code) && (held || (error == MPD_ERROR_SERVER && mpd_connection_clear_error(conn)));
     conmsgsafe(MSG_ERROR, "mpd command error (cmd: %d) (%s)", code, text);

@@ -130,6 +130,8 @@ static bool unshowntime(const char *name)
     return strcmp(name, "Last-Modified") == 0 || strcmp(name, "Added") == 0;
 }
 
+enum { SONG_PAIRS_MAX = 1024 };
+
 /* The current song's answer, to its list_OK: the song stays null when the
    server has none; pairs ahead of its "file" are passed over, and a
    second song's, as libmpdclient's reading of a song does. */
@@ -138,8 +140,12 @@ static bool readsong(mpd_async *async, mpd_parser *parser, long long start, mpd_
     mpd_pair pair;
     listline got;
     bool whole = false;
+    unsigned fed = 0;
     while ((got = readlistline(async, parser, start, pair)) == LIST_PAIR) {
         if (whole || unshowntime(pair.name)) continue;
+        /* a song's tags are a few dozen values: the song keeps no more
+           than this of an answer that never ends */
+        if (song && ++fed > SONG_PAIRS_MAX) continue;
         if (song) {
             whole = !mpd_song_feed(song, &pair);
         } else if (strcmp(pair.name, "file") == 0 && !(song = mpd_song_begin(&pair))) {

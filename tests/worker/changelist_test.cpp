@@ -184,16 +184,16 @@ TEST(changelist, abrokenchangelistfailstherefresh)
         std::string changelist;
         std::string text;
     } cases[] = {
-        {"position at the length", changes({{5, 9}}), "unknown"},
-        {"position far past the length", changes({{4000000, 9}}), "unknown"},
-        {"positions out of order", changes({{3, 4}, {1, 2}}), "unknown"},
-        {"a position twice", changes({{2, 3}, {2, 4}}), "unknown"},
-        {"a position without an id", "cpos: 2\nOK\n", "unknown"},
-        {"two positions, one id", "cpos: 1\ncpos: 2\nId: 3\nOK\n", "unknown"},
-        {"an id without a position", "Id: 3\nOK\n", "unknown"},
-        {"a position that is no number", "cpos: two\nId: 3\nOK\n", "unknown"},
-        {"a negative position", "cpos: -1\nId: 3\nOK\n", "unknown"},
-        {"an id past 32 bits", "cpos: 2\nId: 4294967296\nOK\n", "unknown"},
+        {"position at the length", changes({{5, 9}}), "a change list past the queue's end"},
+        {"position far past the length", changes({{4000000, 9}}), "a change list past the queue's end"},
+        {"positions out of order", changes({{3, 4}, {1, 2}}), "a change list out of order"},
+        {"a position twice", changes({{2, 3}, {2, 4}}), "a change list out of order"},
+        {"a position without an id", "cpos: 2\nOK\n", "a change list's position without its id"},
+        {"two positions, one id", "cpos: 1\ncpos: 2\nId: 3\nOK\n", "a change list's position without its id"},
+        {"an id without a position", "Id: 3\nOK\n", "a change list's id without its position"},
+        {"a position that is no number", "cpos: two\nId: 3\nOK\n", "a malformed position in a change list"},
+        {"a negative position", "cpos: -1\nId: 3\nOK\n", "a malformed position in a change list"},
+        {"an id past 32 bits", "cpos: 2\nId: 4294967296\nOK\n", "a malformed id in a change list"},
     };
     for (const broken &c : cases) {
         SCOPED_TRACE(c.what);
@@ -209,13 +209,14 @@ TEST(changelist, abrokenchangelistfailstherefresh)
     struct brokensongs {
         const char *what;
         std::string listing;
+        std::string text;
     } songcases[] = {
-        {"a song without its position", nopos + "OK\n"},
-        {"a song without its id", "file: a.flac\nPos: 5\nOK\n"},
-        {"a position before the window", song(4, 6, "a") + "OK\n"},
-        {"a position past the length", song(5, 6, "a") + song(6, 7, "b") + "OK\n"},
-        {"a position twice", song(5, 6, "a") + song(5, 7, "b") + "OK\n"},
-        {"a line that is no pair", song(5, 6, "a") + "garbage\nOK\n"},
+        {"a song without its position", nopos + "OK\n", "a change list's song without its position"},
+        {"a song without its id", "file: a.flac\nPos: 5\nOK\n", "a change list's song without its id"},
+        {"a position before the window", song(4, 6, "a") + "OK\n", "a change list out of order"},
+        {"a position past the length", song(5, 6, "a") + song(6, 7, "b") + "OK\n", "a change list past the queue's end"},
+        {"a position twice", song(5, 6, "a") + song(5, 7, "b") + "OK\n", "a change list out of order"},
+        {"a line that is no pair", song(5, 6, "a") + "garbage\nOK\n", "Failed to parse MPD response"},
     };
     for (const brokensongs &c : songcases) {
         SCOPED_TRACE(c.what);
@@ -224,7 +225,7 @@ TEST(changelist, abrokenchangelistfailstherefresh)
         p.peer.answer("plchanges", c.listing);
         ASSERT_TRUE(p.start());
         EXPECT_TRUE(p.host.waitline(plugintext("disconnected from mpd")));
-        EXPECT_EQ(p.host.count(errorline(17, "unknown")), 1) << p.host.transcript();
+        EXPECT_EQ(p.host.count(errorline(17, c.text)), 1) << p.host.transcript();
     }
 }
 

@@ -3,6 +3,7 @@
 #include "keptlist.h"
 #include "shell/console.h"
 #include "shell/state.h"
+#include "worker/request.h"
 
 #include <mpd/client.h>
 #include <string.h>
@@ -42,7 +43,7 @@ bool mpdlibraryls(const char *arg)
            part of the library's folders */
         mpd_return_pair(conn, pair);
     }
-    if (!mpd_response_finish(conn)) {
+    if (!mpdanswerended(conn)) {
         /* a refused path, like a failed request, leaves the list kept
            before, which "queue more" goes on with */
         mpdlistdrop();

@@ -3,6 +3,7 @@
 #include "keptlist.h"
 #include "shell/console.h"
 #include "shell/state.h"
+#include "worker/request.h"
 
 #include <mpd/client.h>
 
@@ -26,7 +27,7 @@ static bool listtag(mpd_connection *conn, mpd_tag_type tag, const char *artist)
         if (pair->value[0]) mpdlistaddutf8(pair->value);
         mpd_return_pair(conn, pair);
     }
-    if (!mpd_response_finish(conn)) {
+    if (!mpdanswerended(conn)) {
         mpdlistdrop();
         return false;
     }

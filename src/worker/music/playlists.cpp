@@ -23,7 +23,7 @@ bool mpdplaylists(const char *)
         mpdlistaddutf8(pair->value);
         mpd_return_pair(conn, pair);
     }
-    if (!mpd_response_finish(conn)) {
+    if (!mpdanswerended(conn)) {
         mpdlistdrop();
         return false;
     }
@@ -50,7 +50,7 @@ bool mpdplaylistload(const char *arg)
 bool mpdplaylistrm(const char *arg)
 {
     mpdutf8arg name(arg);
-    if (!mpd_run_rm(connection.conn, name.text)) return false;
+    if (!mpdanswered(connection.conn, mpd_send_rm(connection.conn, name.text))) return false;
     conmsgsafe(MSG_INFO, "removed %s", arg);
     return true;
 }

@@ -146,7 +146,7 @@ bool mpdqueuedel(const char *arg)
 bool mpdqueuemove(const char *arg)
 {
     const char *to = strchr(arg, ' ');
-    return to && mpd_run_move(connection.conn, position(arg), position(to + 1));
+    return to && mpdanswered(connection.conn, mpd_send_move(connection.conn, position(arg), position(to + 1)));
 }
 
 bool mpdqueueclearall(const char *)

@@ -9,6 +9,7 @@
 #include "shell/queueentry.h"
 #include "shell/state.h"
 #include "shell/stringformatter.h"
+#include "worker/request.h"
 
 #include <mpd/client.h>
 #include <string.h>
@@ -128,7 +129,7 @@ bool mpdqueuesearchplay(const char *arg, bool &announcesong)
     /* By its id: the entry found is the one played, even should another
        client have moved it since the cache was brought up to date. */
     announcesong = true;
-    if (!mpd_run_play_id(connection.conn, mpdqueue[pos]->id)) return false;
+    if (!mpdanswered(connection.conn, mpd_send_play_id(connection.conn, mpdqueue[pos]->id))) return false;
     fixedstr format, entry;
     mpdcopyqfmt(format);
     mpdqueuegetsong(pos, entry, FIXEDSTR_SIZE, format);

@@ -2,6 +2,7 @@
 
 #include "queueedit.h"
 #include "shell/state.h"
+#include "worker/request.h"
 
 #include <mpd/client.h>
 
@@ -29,7 +30,7 @@ static bool serverinserts(mpd_connection *conn)
 bool mpdqueueinsert(const char *arg)
 {
     mpd_connection *conn = connection.conn;
-    mpd_status *status = mpd_run_status(conn);
+    mpd_status *status = mpdrunstatus(conn);
     if (!status) return false;
     unsigned before = mpd_status_get_queue_length(status);
     int current = mpd_status_get_song_pos(status);
@@ -48,7 +49,7 @@ bool mpdqueueinsert(const char *arg)
            only now (it refuses a range open at the end), so the move
            follows as a request of its own. */
         if (playing && after > before && (unsigned)current + 1 < before &&
-            !mpd_run_move_range(conn, before, after, (unsigned)current + 1))
+            !mpdanswered(conn, mpd_send_move_range(conn, before, after, (unsigned)current + 1)))
             return false;
     }
     mpdreportfound(before, after, arg);

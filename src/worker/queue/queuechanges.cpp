@@ -1,5 +1,6 @@
 #include "queuechanges.h"
 
+#include "worker/asyncio.h"
 #include "worker/commandqueue.h"
 #include "entrydraft.h"
 #include "idindex.h"
@@ -260,6 +261,24 @@ bool scanchange(mpdrawlines &r, unsigned &pos, unsigned &id)
     return true;
 }
 
+/* A broken change list, said why for the thread's error line. */
+changeread malformed(const char *why)
+{
+    mpdasyncfail(why);
+    return CHANGE_BROKEN;
+}
+
+/* Why a change's position cannot stand where it came, or 0 when it can:
+   a server lists each changed position of the range asked for once, in
+   order, within the queue's length. */
+const char *misplaced(unsigned pos, unsigned next, unsigned end, unsigned length)
+{
+    if (pos >= length) return "a change list past the queue's end";
+    if (pos < next) return "a change list out of order";
+    if (pos >= end) return "a change list outside the range asked for";
+    return 0;
+}
+
 /* The next "cpos"/"Id" pair of a change list, read by the plug-in itself:
    libmpdclient's mpd_recv_queue_change_brief hands the library a null pair
    when a position comes without its id, and the library's assertion then
@@ -272,16 +291,19 @@ changeread recvchange(mpdrawlines &r, unsigned &pos, unsigned &id)
     while (char *line = mpdrawline(r)) {
         const char *value;
         if (named(line, "cpos: ", value)) {
-            if (haspos || !readnumber(value, pos)) return CHANGE_BROKEN;
+            if (haspos) return malformed("a change list's position without its id");
+            if (!readnumber(value, pos)) return malformed("a malformed position in a change list");
             haspos = true;
         } else if (named(line, "Id: ", value)) {
-            return haspos && readnumber(value, id) ? CHANGE_NEXT : CHANGE_BROKEN;
+            if (!haspos) return malformed("a change list's id without its position");
+            return readnumber(value, id) ? CHANGE_NEXT : malformed("a malformed id in a change list");
         } else if (mpdrawisok(line)) {
-            return haspos ? CHANGE_BROKEN : CHANGE_END;
+            return haspos ? malformed("a change list's position without its id") : CHANGE_END;
         } else if (!mpdrawpair(line, value)) {
-            return CHANGE_BROKEN;
+            return malformed("Failed to parse MPD response");
         }
     }
+    /* the connection's end, or a refusal: mpdrawline said which */
     return CHANGE_BROKEN;
 }
 
@@ -348,10 +370,14 @@ changeread recvsongs(mpdrawlines &r, unsigned &next, unsigned end, unsigned &cha
         if (!line) return CHANGE_BROKEN;
         bool ok = mpdrawisok(line);
         const char *value = 0;
-        if (!ok && !mpdrawpair(line, value)) return CHANGE_BROKEN;
+        if (!ok && !mpdrawpair(line, value)) return malformed("Failed to parse MPD response");
         if (ok || strcmp(line, "file") == 0) {
             if (insong) {
-                if (!haspos || !hasid || pos < next || pos >= end || ++changes > length) return CHANGE_BROKEN;
+                if (!haspos) return malformed("a change list's song without its position");
+                if (!hasid) return malformed("a change list's song without its id");
+                if (const char *why = misplaced(pos, next, end, length)) return malformed(why);
+                /* in order within the length: never more than it */
+                ++changes;
                 if (changes % ACK_CHANGES == 0 && mpdstopping()) return CHANGE_END;
                 next = pos + 1;
                 placelisted(b, pos);
@@ -534,7 +560,11 @@ mpdreloadresult recvwindows(mpdrawlines &r, const char *version, const windows &
                 if (!w.ranged && pos >= end && pos >= next) return mpdrawskip(r) ? RELOAD_SHORT : RELOAD_FAILED;
                 /* A server lists each changed position of the range once,
                    in order; anything else is a broken answer. */
-                if (pos < next || pos >= end || ++changes > length) return RELOAD_FAILED;
+                if (const char *why = misplaced(pos, next, end, length)) {
+                    mpdasyncfail(why);
+                    return RELOAD_FAILED;
+                }
+                ++changes;
                 if (changes % ACK_CHANGES == 0 && mpdstopping()) return RELOAD_STOPPED;
                 next = pos + 1;
                 place(b, pos, id);
@@ -571,7 +601,10 @@ bool rangedchanges(mpd_connection *conn)
 
 mpdreloadresult recvchanges(mpd_connection *conn, unsigned since, unsigned length, changebuild &b)
 {
-    if (length >= QUEUE_LENGTH_BROKEN) return RELOAD_FAILED;
+    if (length >= QUEUE_LENGTH_BROKEN) {
+        mpdasyncfail("a queue length out of range");
+        return RELOAD_FAILED;
+    }
     if (length == 0) return RELOAD_DONE;
     if (mpdstopping()) return RELOAD_STOPPED;
     char version[16];

@@ -1,10 +1,12 @@
 #include "queuereload.h"
 
+#include "worker/asyncio.h"
 #include "worker/commandqueue.h"
 #include "worker/heldrefusal.h"
 #include "entrydraft.h"
 #include "rawlines.h"
 #include "recvlisting.h"
+#include "worker/request.h"
 
 #include <mpd/client.h>
 #include <stdio.h>
@@ -48,9 +50,9 @@ bool narrowtags(mpd_connection *conn)
         !mpd_send_enable_tag_types(conn, MPDENTRY_TAGTYPES, MPDENTRY_TAGS) || !mpd_command_list_end(conn))
         return false;
     bool cleared = mpd_response_next(conn);
-    if (cleared && mpd_response_next(conn) && mpd_response_finish(conn)) return true;
+    if (cleared && mpd_response_next(conn) && mpdfinish(conn)) return true;
     if (mpd_connection_get_error(conn) != MPD_ERROR_SERVER || !mpd_connection_clear_error(conn)) return false;
-    return !cleared || mpd_run_all_tag_types(conn) ||
+    return !cleared || mpdanswered(conn, mpd_send_all_tag_types(conn)) ||
            (mpd_connection_get_error(conn) == MPD_ERROR_SERVER && mpd_connection_clear_error(conn));
 }
 
@@ -111,7 +113,10 @@ mpdreloadresult mpdqueuereload(mpd_connection *conn, unsigned length, vector<mpd
                                vector<unsigned> &ids, unsigned &streams)
 {
     streams = 0;
-    if (length >= QUEUE_LENGTH_BROKEN) return RELOAD_FAILED;
+    if (length >= QUEUE_LENGTH_BROKEN) {
+        mpdasyncfail("a queue length out of range");
+        return RELOAD_FAILED;
+    }
     /* Room for the whole queue at once; a length no real server reports
        (a broken peer's) only grows the array as entries really arrive. */
     loaded.reserve(length < QUEUE_RESERVE_MAX ? (int)length : QUEUE_RESERVE_MAX);
@@ -132,7 +137,10 @@ mpdreloadresult mpdqueuereload(mpd_connection *conn, unsigned length, vector<mpd
 
 mpdreloadresult mpdqueuereloadwhole(mpd_connection *conn, unsigned length, vector<mpdentry *> &loaded)
 {
-    if (length >= QUEUE_LENGTH_BROKEN) return RELOAD_FAILED;
+    if (length >= QUEUE_LENGTH_BROKEN) {
+        mpdasyncfail("a queue length out of range");
+        return RELOAD_FAILED;
+    }
     loaded.reserve(length < QUEUE_RESERVE_MAX ? (int)length : QUEUE_RESERVE_MAX);
     if (mpdstopping()) return RELOAD_STOPPED;
     if (!mpd_send_list_queue_meta(conn)) return RELOAD_FAILED;

@@ -44,8 +44,10 @@ mpdlistingresult mpdrecvlisting(mpd_connection *conn, unsigned want, mpdentrydra
             }
             if (mpdstopping())
                 result = LISTING_STOPPED;
-            else if (got >= want)
+            else if (got >= want) {
+                mpdasyncfail("more songs than asked for");
                 result = LISTING_FAILED;
+            }
             else {
                 if (got % ACK_SONGS == 0) mpdpushack(conn);
                 mpddraftbegin(draft);
@@ -96,7 +98,10 @@ mpdlistingresult mpdrecvrawlisting(mpdrawlines &r, unsigned want, mpdentrydraft 
         if (line[0] == 'f' && strcmp(line, "file") == 0) {
             if (insong) keep(draft, loaded, ids, streams, got);
             if (got % RAW_STOP_SONGS == 0 && mpdstopping()) return LISTING_STOPPED;
-            if (got >= want) return LISTING_FAILED;
+            if (got >= want) {
+                mpdasyncfail("more songs than asked for");
+                return LISTING_FAILED;
+            }
             mpddraftbegin(draft);
             insong = true;
         }

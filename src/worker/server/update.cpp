@@ -5,21 +5,29 @@
 #include "shell/locks.h"
 #include "shell/serverextras.h"
 #include "shell/state.h"
+#include "worker/idlewait.h"
+#include "worker/request.h"
 
 #include <mpd/client.h>
+#include <stdlib.h>
+#include <string.h>
 
 namespace melodeck {
 
 bool mpdupdatelibrary(const char *arg)
 {
     mpdutf8arg path(arg);
-    /* Not mpd_run_update: it leaves the answer unfinished when the job is
-       0, and that is a good answer too: the server took the request and
-       started nothing (Mopidy's library is scanned by Mopidy itself). */
     mpd_connection *conn = connection.conn;
-    if (!mpd_send_update(conn, arg[0] ? path.text : 0)) return false;
-    unsigned job = mpd_recv_update_id(conn);
-    if (!mpd_response_finish(conn)) return false;
+    if (!mpd_send_update(conn, arg[0] ? path.text : 0) || !mpdidleanswered(conn)) return false;
+    /* Read whole here: mpd_recv_update_id stops at its pair, and a job of
+       0, or none, is a good answer too: the server took the request and
+       started nothing (Mopidy's library is scanned by Mopidy itself). */
+    unsigned job = 0;
+    while (mpd_pair *pair = mpd_recv_pair(conn)) {
+        if (strcmp(pair->name, "updating_db") == 0) job = (unsigned)strtoul(pair->value, 0, 10);
+        mpd_return_pair(conn, pair);
+    }
+    if (!mpdanswerended(conn)) return false;
     if (job == 0) {
         conmsgsafe(MSG_INFO, "the server started no library rescan");
         return true;
