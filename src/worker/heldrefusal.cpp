@@ -19,7 +19,8 @@ bool mpdholdrefusal(mpd_connection *conn)
 
 void mpdholdrefusaltext(const char *text)
 {
-    fixedstrcopy(heldtext, text);
+    /* an error line without a text ("ACK [5@0] {x}") has none to give */
+    fixedstrcopy(heldtext, text ? text : "unknown");
     held = true;
 }
 

@@ -6,9 +6,11 @@
 #include "shell/serverextras.h"
 #include "shell/state.h"
 #include "worker/asyncio.h"
+#include "worker/idlewait.h"
 #include "worker/request.h"
 
 #include <mpd/client.h>
+#include <stdlib.h>
 #include <string.h>
 
 namespace melodeck {
@@ -19,20 +21,28 @@ static const int MPDOUTPUTS_MAX = 256;
 
 bool mpdreadoutputs(mpd_connection *conn)
 {
-    if (!mpd_send_outputs(conn)) return false;
+    if (!mpd_send_outputs(conn) || !mpdidleanswered(conn)) return false;
+    /* Read pair by pair, as mpd_recv_output reads them, but for the
+       attributes, which that one keeps without a bound and nothing here
+       shows. */
     vector<mpdoutput> read;
-    while (mpd_output *o = mpd_recv_output(conn)) {
-        if (read.length() >= MPDOUTPUTS_MAX) {
-            mpd_output_free(o);
-            return mpdasyncfail("too many outputs");
+    while (mpd_pair *pair = mpd_recv_pair(conn)) {
+        bool many = false;
+        if (strcmp(pair->name, "outputid") == 0) {
+            many = read.length() >= MPDOUTPUTS_MAX;
+            mpdoutput out;
+            out.id = (unsigned)strtoul(pair->value, 0, 10);
+            out.enabled = false;
+            /* an output without a name is shown by its id alone */
+            out.name[0] = '\0';
+            if (!many) read.add(out);
+        } else if (!read.empty() && strcmp(pair->name, "outputname") == 0) {
+            mpdservertext(read[read.length() - 1].name, pair->value);
+        } else if (!read.empty() && strcmp(pair->name, "outputenabled") == 0) {
+            read[read.length() - 1].enabled = atoi(pair->value) != 0;
         }
-        mpdoutput out;
-        out.id = mpd_output_get_id(o);
-        out.enabled = mpd_output_get_enabled(o);
-        /* an output without a name is shown by its id alone */
-        mpdservertext(out.name, mpd_output_get_name(o));
-        read.add(out);
-        mpd_output_free(o);
+        mpd_return_pair(conn, pair);
+        if (many) return mpdasyncfail("too many outputs");
     }
     if (!mpdanswerended(conn)) return false;
     takelock(connlock);
