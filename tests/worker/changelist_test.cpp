@@ -293,7 +293,7 @@ TEST(changelist, longqueuesaskinwindows)
         p.peer.answer("plchangesposid \"1\" \"0:16384\"", changes({{16384, 9}}));
         ASSERT_TRUE(p.start());
         EXPECT_TRUE(p.host.waitline(plugintext("disconnected from mpd")));
-        EXPECT_EQ(p.host.count(errorline(17, "unknown")), 1) << p.host.transcript();
+        EXPECT_EQ(p.host.count(errorline(17, "a change list outside the range asked for")), 1) << p.host.transcript();
     }
     {
         /* read past libmpdclient: the refusal is cleared once the third
@@ -599,7 +599,7 @@ TEST(changelist, alengthpastwhatthewindowscountisbroken)
             editedpeer p(status(1, 5), broken);
             ASSERT_TRUE(p.start());
             EXPECT_TRUE(p.host.waitline(plugintext("disconnected from mpd")));
-            EXPECT_EQ(p.host.count(errorline(17, "unknown")), 1) << p.host.transcript();
+            EXPECT_EQ(p.host.count(errorline(17, "a queue length out of range")), 1) << p.host.transcript();
             EXPECT_EQ(requestssince(p.peer, p.from), std::vector<std::string>{});
         }
         {
@@ -610,7 +610,7 @@ TEST(changelist, alengthpastwhatthewindowscountisbroken)
             ASSERT_NE(host.init(), nullptr);
             EXPECT_EQ(host.setparam("connect", peer.connectvalue()), 1);
             EXPECT_TRUE(host.waitline(plugintext("disconnected from mpd")));
-            EXPECT_EQ(host.count(errorline(17, "unknown")), 1) << host.transcript();
+            EXPECT_EQ(host.count(errorline(17, "a queue length out of range")), 1) << host.transcript();
             EXPECT_EQ(requestssince(peer, 0), std::vector<std::string>{});
         }
     }
