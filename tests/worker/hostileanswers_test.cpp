@@ -117,3 +117,17 @@ TEST(hostileanswers, arefusalshowsinthegamescharset)
     EXPECT_EQ(host.count(plugintext("mpd command error (cmd: 25) (Failed to commit caf\xc3\xa9\xc3\xa9 \xe2\x80\x9cx\xe2\x80\x9d)")), 0);
     EXPECT_EQ(host.getparam("connect"), "1");
 }
+
+/* The same inside the command list that narrows the tag set, the first
+   reload's own: one list_OK more than the list has commands. */
+TEST(hostileanswers, alistokmorethanthelisthasendsthereload)
+{
+    scriptedpeer peer;
+    peer.answer("status", status(1, 5));
+    peer.answer("tagtypes \"clear\"", "list_OK\nx: y\n", 1);
+    testhost host;
+    ASSERT_NE(host.init(), nullptr);
+    EXPECT_EQ(host.setparam("connect", peer.connectvalue()), 1);
+    ASSERT_TRUE(host.waitline(plugintext(DISCONNECTED)));
+    EXPECT_EQ(host.count(errorline(17, "got an unexpected list_OK")), 1) << host.transcript();
+}
