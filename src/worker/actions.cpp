@@ -25,11 +25,26 @@ bool mpdplay(const char *arg)
 
 bool mpdpause(const char *arg)
 {
-    /* "pause 1" and "pause 0" say what the player wants, whatever the state
-       the last refresh saw; only "pause" alone toggles. */
+    bool changes;
+    return mpdpauseto(arg, changes);
+}
+
+bool mpdpauseto(const char *arg, bool &changes)
+{
+    mpd_connection *conn = connection.conn;
+    changes = true;
     int pause;
-    if (arg[0] && readswitch(arg, pause)) return mpdanswered(connection.conn, mpd_send_pause(connection.conn, pause != 0));
-    return mpdanswered(connection.conn, mpd_send_toggle_pause(connection.conn));
+    if (!arg[0] || !readswitch(arg, pause)) return mpdanswered(conn, mpd_send_toggle_pause(conn));
+    /* "pause 1" and "pause 0" say what the player wants, whatever the state
+       the last refresh saw (a play just executed may not show in it yet):
+       the server is asked.  One that finds it as wished, or stopped, has
+       nothing to do and nothing to tell. */
+    mpd_status *status = mpdrunstatus(conn);
+    if (!status) return false;
+    mpd_state state = mpd_status_get_state(status);
+    mpd_status_free(status);
+    changes = pause ? state == MPD_STATE_PLAY : state == MPD_STATE_PAUSE;
+    return !changes || mpdanswered(conn, mpd_send_pause(conn, pause != 0));
 }
 
 bool mpdstop(const char *)

@@ -25,6 +25,10 @@ bool mpdrandom(const char *arg);
 bool mpdrepeat(const char *arg);
 bool mpdsingle(const char *arg);
 
+/* mpdpause, and whether it changes the play state, for the announcement
+   of the song: not when "pause 1" or "pause 0" finds the server paused,
+   playing or stopped as wished, which sends nothing. */
+bool mpdpauseto(const char *arg, bool &changes);
 /* Clamp to 0..100, store as the cached volume, send it. */
 bool mpdsetvolume(int volume);
 /* Mute when the cached volume is not 0, else restore the muted one. */

@@ -116,8 +116,9 @@ static bool execute(const mpdcommand &cmd, threadstate &ts)
        connection gone; if one ever does, there is nothing to act on. */
     if (!connection.conn) return true;
     const dispatchentry &entry = playeractions[cmd.code - MPDCMD_PLAY];
-    bool ok = entry.action(cmd.arg);
-    if (entry.announce) announcesong = true;
+    bool changes = true;
+    bool ok = cmd.code == MPDCMD_PAUSE ? mpdpauseto(cmd.arg, changes) : entry.action(cmd.arg);
+    if (entry.announce && changes) announcesong = true;
     return ok;
 }
 

@@ -172,7 +172,7 @@ TEST_F(browse, anewlistreplacesthekeptone)
     ASSERT_EQ(run("find o"), plus({ofs.begin(), ofs.begin() + 10}, info("and 8 more (queue more)")));
     /* The queue changes under the kept list: the next page is what was
        found. */
-    EXPECT_TRUE(run("del 0").empty());
+    EXPECT_EQ(run("del 0"), std::vector<printed>{info("deleted 1 song")});
     ASSERT_TRUE(cached(29));
     EXPECT_EQ(run("more"), (std::vector<printed>{ofs.begin() + 10, ofs.end()}));
 
@@ -211,8 +211,8 @@ TEST_F(browse, anewlistreplacesthekeptone)
 }
 
 /* Moves and runs of deletes, checked with mpc against the same edit made
-   on a copy; what the server refuses keeps the connection and the
-   commands behind it. */
+   on a copy, each saying what it did; what the server refuses keeps the
+   connection and the commands behind it. */
 TEST_F(browse, movesanddeletesruns)
 {
     std::vector<std::string> songs = testsupport::mpdserveroptions::testsongs();
@@ -247,14 +247,19 @@ TEST_F(browse, movesanddeletesruns)
     std::vector<std::string> want = files();
     for (const edit &e : edits) {
         SCOPED_TRACE(e.value);
+        std::string line;
         if (e.move) {
             std::string moved = want[e.from];
             want.erase(want.begin() + e.from);
             want.insert(want.begin() + e.to, moved);
+            line = "moved " + std::to_string(e.from) + " to " + std::to_string(e.to);
         } else {
+            size_t before = want.size();
             want.erase(want.begin() + e.from, want.begin() + std::min<size_t>(e.to + 1, want.size()));
+            size_t n = before - want.size();
+            line = "deleted " + std::to_string(n) + (n == 1 ? " song" : " songs");
         }
-        EXPECT_TRUE(run(e.value).empty()) << host.transcript();
+        EXPECT_EQ(run(e.value), std::vector<printed>{info(line)}) << host.transcript();
         EXPECT_EQ(files(), want);
         EXPECT_TRUE(cached(want.size()));
     }
@@ -271,7 +276,8 @@ TEST_F(browse, movesanddeletesruns)
     });
     /* One past the end is an empty run to the server: nothing deleted,
        nothing refused, as "del 5" alone. */
-    EXPECT_TRUE(run("del 5-9").empty());
+    EXPECT_EQ(run("del 5-9"), std::vector<printed>{info("deleted 0 songs")});
+    EXPECT_EQ(run("del 5"), std::vector<printed>{info("deleted 0 songs")});
     EXPECT_EQ(files(), testsupport::mpdserveroptions::testsongs());
 }
 

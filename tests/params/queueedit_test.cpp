@@ -84,27 +84,35 @@ TEST_F(queueedit, findsinthecachedqueue)
     EXPECT_EQ(files(), twenty);
 }
 
+/* Each edit says what the server did, its count taken from the server's
+   queue. */
 TEST_F(queueedit, deletesclearsshuffles)
 {
     std::vector<std::string> songs = testsupport::mpdserveroptions::testsongs();
     size_t from = host.linecount();
-    EXPECT_TRUE(run("del 0").empty());
+    EXPECT_EQ(run("del 0"), std::vector<printed>{info("deleted 1 song")});
     EXPECT_EQ(files(), std::vector<std::string>(songs.begin() + 1, songs.end()));
-    EXPECT_TRUE(run("del 3").empty());
+    EXPECT_EQ(run("del 3"), std::vector<printed>{info("deleted 1 song")});
     EXPECT_EQ(files(), std::vector<std::string>(songs.begin() + 1, songs.end() - 1));
     EXPECT_TRUE(cached(3));
     EXPECT_EQ(answer("queue", "get 0 %T"), "J\xF3ga");
 
     std::vector<std::string> before = files();
-    EXPECT_TRUE(run("shuffle").empty());
+    EXPECT_EQ(run("shuffle"), std::vector<printed>{info("shuffled 3 songs")});
     std::vector<std::string> after = files();
     std::sort(before.begin(), before.end());
     std::sort(after.begin(), after.end());
     EXPECT_EQ(after, before);
 
-    EXPECT_TRUE(run("clear").empty());
+    EXPECT_EQ(run("clear"), std::vector<printed>{info("cleared 3 songs")});
     EXPECT_TRUE(files().empty());
     EXPECT_TRUE(cached(0));
+    EXPECT_EQ(run("clear"), std::vector<printed>{info("cleared 0 songs")});
+    EXPECT_EQ(run("shuffle"), std::vector<printed>{info("shuffled 0 songs")});
+    server.setqueue({"01-first.flac"});
+    EXPECT_TRUE(cached(1));
+    EXPECT_EQ(run("shuffle"), std::vector<printed>{info("shuffled 1 song")});
+    EXPECT_EQ(run("clear"), std::vector<printed>{info("cleared 1 song")});
     stillconnected(from);
 }
 
@@ -311,22 +319,21 @@ TEST_F(queueplay, findseesanedittypedjustbefore)
     /* Each from the five songs, cached. */
     struct findcase {
         std::vector<std::string> values;
-        printed edited; /* the edit's line, if any */
+        std::vector<printed> edited; /* the edits' lines */
         std::vector<int> found;
         std::string notfound;
     } cases[] = {
-        {{"add extra", "find kono"}, info("added 2 songs"), {5, 6}, ""},
-        {{"clear", "find Foo"}, {}, {}, "Foo"},
-        {{"del 0", "find Foo"}, {}, {}, "Foo"},
-        {{"add 02-second.flac", "del 0", "find J\xD3GA"}, info("added 1 song"), {0, 4}, ""},
+        {{"add extra", "find kono"}, {info("added 2 songs")}, {5, 6}, ""},
+        {{"clear", "find Foo"}, {info("cleared 5 songs")}, {}, "Foo"},
+        {{"del 0", "find Foo"}, {info("deleted 1 song")}, {}, "Foo"},
+        {{"add 02-second.flac", "del 0", "find J\xD3GA"}, {info("added 1 song"), info("deleted 1 song")}, {0, 4}, ""},
     };
     for (const findcase &c : cases) {
         SCOPED_TRACE(c.values[0]);
         server.setqueue(songs);
         ASSERT_TRUE(cached(songs.size()));
         std::vector<printed> got = queuedtogether(c.values);
-        std::vector<printed> want;
-        if (!c.edited.text.empty()) want.push_back(c.edited);
+        std::vector<printed> want = c.edited;
         for (int pos : c.found) want.push_back(entry(pos));
         if (!c.notfound.empty()) want.push_back(info("no songs found for " + c.notfound));
         EXPECT_EQ(got, want) << host.transcript();

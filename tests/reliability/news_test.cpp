@@ -64,7 +64,7 @@ struct leaving {
 
 const leaving LEAVINGS[] = {
     {"a player command", "next", "", "next"},
-    {"a queue edit", "queue", "del 0", "delete \"0\""},
+    {"a queue edit", "queue", "save mix", "save \"mix\""},
     {"the idle second's refresh", 0, "", "command_list_ok_begin"},
 };
 
@@ -243,7 +243,7 @@ TEST(news, newscrossingthenoidleisnoanswertotherequest)
         std::vector<std::string> expected;
     } cases[] = {
         {LEAVINGS[0], expand({"noidle", "next", "outputs", "REFRESH", IDLE})},
-        {LEAVINGS[1], expand({"noidle", "delete \"0\"", "outputs", "REFRESH", IDLE})},
+        {LEAVINGS[1], expand({"noidle", "save \"mix\"", "outputs", "REFRESH", IDLE})},
         {LEAVINGS[2], expand({"noidle", "REFRESH", "outputs", IDLE})},
         {{"a search of the cached queue", "queue", "find zz", "status"},
          expand({"noidle", "status", "outputs", "REFRESH", IDLE})},

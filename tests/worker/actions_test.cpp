@@ -116,6 +116,47 @@ TEST_F(actions, pauseoneandzerosaywhattheplayerwants)
     EXPECT_EQ(host.getparam("connect"), "1");
 }
 
+/* A pause that changes the state announces the song; "pause 1" while
+   paused and "pause 0" while playing change nothing and say nothing.  Two
+   searches of the cached queue behind each: the second one's line comes
+   after the refresh queued behind the pause, and its announcement. */
+TEST_F(actions, apausethatchangesnothingsaysnothing)
+{
+    EXPECT_EQ(host.setparam("cpfmt", "%s%T"), 1);
+    EXPECT_EQ(host.setparam("verbose", "1"), 1);
+    playat(1);
+    struct pausecase {
+        const char *value;
+        const char *state;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"0", "playing", {}},
+        {"1", "paused", {plugintext("(paused) J\xF3ga")}},
+        {"1", "paused", {}},
+        {"on", "paused", {}},
+        {"0", "playing", {plugintext("J\xF3ga")}},
+        {"off", "playing", {}},
+        {"", "paused", {plugintext("(paused) J\xF3ga")}},
+        {"", "playing", {plugintext("J\xF3ga")}},
+    };
+    const std::string FENCE = plugintext("no songs found for #fence#");
+    for (const pausecase &c : cases) {
+        SCOPED_TRACE(std::string("pause '") + c.value + "' to " + c.state);
+        size_t from = host.linecount();
+        EXPECT_EQ(host.setparam("pause", c.value), 1);
+        for (int i = 0; i < 2; i++) {
+            size_t at = host.linecount();
+            EXPECT_EQ(host.setparam("queue", "find #fence#"), 1);
+            EXPECT_TRUE(host.waitline(FENCE, at));
+        }
+        std::vector<std::string> lines;
+        for (const std::string &t : host.texts(from))
+            if (t != FENCE) lines.push_back(t);
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(mpcstate(server), c.state);
+    }
+}
+
 TEST_F(actions, prevandnext)
 {
     playat(2);

@@ -33,7 +33,6 @@ TEST(protocol, actionssendtheirexactlines)
         {"play", "3", {"play \"3\""}},
         {"pause", "", {"pause"}},
         {"pause", "1", {"pause \"1\""}},
-        {"pause", "off", {"pause \"0\""}},
         {"stop", "", {"stop"}},
         {"prev", "", {"previous"}},
         {"next", "", {"next"}},
@@ -75,6 +74,45 @@ TEST(protocol, actionssendtheirexactlines)
         std::vector<std::string> expected = c.lines;
         expected.push_back("random \"1\"");
         EXPECT_EQ(commandssince(peer, from), expected);
+    }
+}
+
+/* "pause 1" and "pause 0" ask the server's state first, and send only
+   what changes it; "pause" alone always toggles. */
+TEST(protocol, pausesendsonlywhatchangesthestate)
+{
+    struct pausecase {
+        const char *state;
+        const char *value;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"play", "1", {"pause \"1\""}},  {"play", "on", {"pause \"1\""}}, {"play", "0", {}},
+        {"play", "off", {}},             {"play", "", {"pause"}},          {"pause", "0", {"pause \"0\""}},
+        {"pause", "off", {"pause \"0\""}}, {"pause", "1", {}},             {"pause", "yes", {}},
+        {"pause", "", {"pause"}},        {"stop", "1", {}},                {"stop", "0", {}},
+        {"stop", "", {"pause"}},
+    };
+    for (const char *state : {"play", "pause", "stop"}) {
+        scriptedpeer peer;
+        peer.answer("status", scriptedpeer::statusreply(std::string("playlistlength: 5\nstate: ") + state +
+                                                         "\nsong: 1\nsongid: 2\ntime: 7:300\n"));
+        peer.answer("currentsong", songs(1, 1, 300) + "OK\n");
+        peer.answer("playlistinfo", songs(0, 5) + "OK\n");
+        testhost host;
+        ASSERT_NE(host.init(), nullptr);
+        ASSERT_TRUE(connectpeer(host, peer, 5));
+        for (const pausecase &c : cases) {
+            if (std::string(c.state) != state) continue;
+            SCOPED_TRACE(std::string(state) + ": pause '" + c.value + "'");
+            size_t from = peer.received().size();
+            EXPECT_EQ(host.setparam("pause", c.value), 1);
+            EXPECT_EQ(host.setparam("random", "1"), 1); /* the marker */
+            EXPECT_TRUE(peer.waitreceived("random \"1\"", from));
+            std::vector<std::string> expected = c.lines;
+            expected.push_back("random \"1\"");
+            EXPECT_EQ(commandssince(peer, from), expected);
+        }
+        EXPECT_EQ(host.count(plugintext("disconnected from mpd")), 0);
     }
 }
 

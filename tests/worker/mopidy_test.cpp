@@ -200,8 +200,9 @@ TEST_F(mopidy, playercommandsandarefusedcrossfade)
 }
 
 /* The plug-in's own queue edits: a song added by its URI and by a search,
-   a delete, a shuffle, a save, the saved playlists, a load and a clear;
-   after each the cached queue is the server's. */
+   deletes, a move, a shuffle, a save, the saved playlists, a load and a
+   clear, each saying what it did; after each the cached queue is the
+   server's. */
 TEST_F(mopidy, thequeuesubcommands)
 {
     mpdserver &s = *server;
@@ -212,12 +213,14 @@ TEST_F(mopidy, thequeuesubcommands)
     } steps[] = {
         {"add local:track:extra/07-seventh.flac", "added 1 song", true},
         {"add \xD6konom", "added 2 songs", true},
-        {"del 0", "", true},
-        {"shuffle", "", true},
+        {"del 0", "deleted 1 song", true},
+        {"move 0 3", "moved 0 to 3", true},
+        {"del 1-2", "deleted 2 songs", true},
+        {"shuffle", "shuffled 5 songs", true},
         {"save melodeckmix", "saved melodeckmix", false},
         {"playlists", "melodeckmix", false},
-        {"clear", "", true},
-        {"load melodeckmix", "added 7 songs", true},
+        {"clear", "cleared 5 songs", true},
+        {"load melodeckmix", "added 5 songs", true},
     };
     for (const step &st : steps) {
         SCOPED_TRACE(st.command);
@@ -234,7 +237,7 @@ TEST_F(mopidy, thequeuesubcommands)
         EXPECT_TRUE(followsserver(host, s));
         EXPECT_TRUE(keptconnection(host));
     }
-    EXPECT_EQ(host.getparam("queue", "length"), "7");
+    EXPECT_EQ(host.getparam("queue", "length"), "5");
     s.mpc({"rm", "melodeckmix"});
 }
 
@@ -316,6 +319,46 @@ TEST_F(mopidy, seektoorpasttheendplaysthenextsong)
         size_t from = host.linecount();
         EXPECT_EQ(host.setparam("queue", "find #fence#"), 1);
         EXPECT_TRUE(host.waitline("no songs found for #fence#", from));
+        EXPECT_TRUE(keptconnection(host));
+    }
+}
+
+/* A pause that changes the state announces the song; "pause 0" while
+   playing and "pause 1" while paused say nothing.  Two searches of the
+   cache behind each: the second one's line comes after the refresh
+   queued behind the pause. */
+TEST_F(mopidy, apausethatchangesnothingsaysnothing)
+{
+    mpdserver &s = *server;
+    EXPECT_EQ(host.setparam("cpfmt", "%s%T"), 1);
+    EXPECT_EQ(host.setparam("verbose", "1"), 1);
+    EXPECT_EQ(host.setparam("play", "1"), 1);
+    EXPECT_TRUE(waituntil([&] { return host.getparam("play") == "1" && host.getparam("queue", "curpos") == "1"; }));
+    struct pausecase {
+        const char *value;
+        const char *state;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"0", "playing", {}},
+        {"1", "paused", {plugintext("(paused) J\xF3ga")}},
+        {"1", "paused", {}},
+        {"0", "playing", {plugintext("J\xF3ga")}},
+    };
+    const std::string FENCE = plugintext("no songs found for #fence#");
+    for (const pausecase &c : cases) {
+        SCOPED_TRACE(std::string("pause ") + c.value);
+        size_t from = host.linecount();
+        EXPECT_EQ(host.setparam("pause", c.value), 1);
+        for (int i = 0; i < 2; i++) {
+            size_t at = host.linecount();
+            EXPECT_EQ(host.setparam("queue", "find #fence#"), 1);
+            EXPECT_TRUE(host.waitline(FENCE, at));
+        }
+        std::vector<std::string> lines;
+        for (const std::string &t : host.texts(from))
+            if (t != FENCE) lines.push_back(t);
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(mpcstate(s), c.state);
         EXPECT_TRUE(keptconnection(host));
     }
 }

@@ -19,10 +19,10 @@ typedef bool (*mpdqueueaction)(const char *arg);
 
 /* By command code, MPDCMD_ADD to MPDCMD_MORE. */
 static const mpdqueueaction queueactions[] = {
-    mpdqueueadd,     mpdqueuefind, mpdqueuedel,     mpdqueueclearall,
-    mpdqueueshuffle, mpdplaylists, mpdplaylistload, mpdplaylistsave,
+    mpdqueueadd, mpdqueuefind, mpdqueuedelreported, mpdqueueclearreported,
+    mpdqueueshufflereported, mpdplaylists, mpdplaylistload, mpdplaylistsave,
     /* browsing the library, moving, removing a playlist, paging */
-    mpdlibraryls, mpdlibraryartists, mpdlibraryalbums, mpdqueuemove, mpdplaylistrm, mpdlistmore,
+    mpdlibraryls, mpdlibraryartists, mpdlibraryalbums, mpdqueuemovereported, mpdplaylistrm, mpdlistmore,
 };
 static_assert(sizeof(queueactions) / sizeof(queueactions[0]) == MPDCMD_MORE - MPDCMD_ADD + 1,
               "one action per queue command");

@@ -73,6 +73,13 @@ bool mpdqueuefind(const char *arg);
 bool mpdqueuedel(const char *arg);
 bool mpdqueueclearall(const char *arg);
 bool mpdqueueshuffle(const char *arg);
+/* mpdqueuedel, mpdqueueclearall, mpdqueueshuffle and mpdqueuemove, each
+   with its line once the server has done it: "deleted N songs", "cleared
+   N songs", "shuffled N songs", "moved FROM to TO". */
+bool mpdqueuedelreported(const char *arg);
+bool mpdqueueclearreported(const char *arg);
+bool mpdqueueshufflereported(const char *arg);
+bool mpdqueuemovereported(const char *arg);
 bool mpdplaylists(const char *arg);
 bool mpdplaylistload(const char *arg);
 bool mpdplaylistsave(const char *arg);
