@@ -31,11 +31,13 @@ protected:
         return info(p + ": " + answer("queue", ("get " + p).c_str()));
     }
 
-    /* lines[from, to) as the plug-in prints them. */
-    static std::vector<printed> infos(const std::vector<std::string> &lines, size_t from, size_t to)
+    /* lines[from, to) as the plug-in prints them, numbered from 1 at
+       lines[0]. */
+    static std::vector<printed> numbered(const std::vector<std::string> &lines, size_t from, size_t to)
     {
         std::vector<printed> out;
-        for (size_t i = from; i < to && i < lines.size(); i++) out.push_back(info(lines[i]));
+        for (size_t i = from; i < to && i < lines.size(); i++)
+            out.push_back(info(std::to_string(i + 1) + ": " + lines[i]));
         return out;
     }
 
@@ -59,13 +61,14 @@ TEST_F(browse, listsfolders)
         std::string value;
         std::vector<printed> lines;
     } cases[] = {
-        {"ls", {info("extra/"), info("01-first.flac"), info("02-second.flac"), info("03-third.flac"),
-                info("04-fourth.flac"), info("05-fifth.flac")}},
-        {"ls extra", {info("06-sixth.flac"), info("07-seventh.flac")}},
+        {"ls", numberedlines({"extra/", "01-first.flac", "02-second.flac", "03-third.flac", "04-fourth.flac",
+                              "05-fifth.flac"})},
+        /* a song by its path, as add takes it */
+        {"ls extra", numberedlines({"extra/06-sixth.flac", "extra/07-seventh.flac"})},
         /* a folder as ls shows it */
-        {"ls extra/", {info("06-sixth.flac"), info("07-seventh.flac")}},
-        {"ls /", {info("extra/"), info("01-first.flac"), info("02-second.flac"), info("03-third.flac"),
-                  info("04-fourth.flac"), info("05-fifth.flac")}},
+        {"ls extra/", numberedlines({"extra/06-sixth.flac", "extra/07-seventh.flac"})},
+        {"ls /", numberedlines({"extra/", "01-first.flac", "02-second.flac", "03-third.flac", "04-fourth.flac",
+                                "05-fifth.flac"})},
         {"ls nosuch", {info("no such folder nosuch")}},
         {"ls extra/nosuch", {info("no such folder extra/nosuch")}},
     };
@@ -86,18 +89,18 @@ TEST_F(browse, listsfolders)
 }
 
 /* Sorted ignoring case within ISO-8859-1 (Ö after every ASCII letter); a
-   name of which nothing converts (the Greek one) and the untagged song's
-   missing one are left out. */
+   name of which nothing converts (the Greek one) shows as such, the
+   untagged song's missing one is left out. */
 TEST_F(browse, listsartistsandalbums)
 {
     struct listcase {
         std::string value;
         std::vector<printed> lines;
     } cases[] = {
-        {"artists", {info("Bj\xF6rk"), info("Foo"), info("Sigur R\xF3s"), info("\xD6konom")}},
-        {"albums", {info("Extras"), info("Homogenic"), info("Takk"), info("Tests")}},
-        {"albums Bj\xF6rk", {info("Homogenic")}},
-        {"albums \xD6konom", {info("Extras")}},
+        {"artists", numberedlines({"(no Latin name)", "Bj\xF6rk", "Foo", "Sigur R\xF3s", "\xD6konom"})},
+        {"albums", numberedlines({"(no Latin name)", "Extras", "Homogenic", "Takk", "Tests"})},
+        {"albums Bj\xF6rk", numberedlines({"Homogenic"})},
+        {"albums \xD6konom", numberedlines({"Extras"})},
         {"albums Nobody", {info("no albums found for Nobody")}},
         /* the artist as the server holds it, case and all */
         {"albums bj\xF6rk", {info("no albums found for bj\xF6rk")}},
@@ -145,9 +148,9 @@ TEST_F(browse, pagesthroughfindandplaylists)
     for (int i = 0; i < 42; i++) sorted.push_back((i < 10 ? "Mix 0" : "Mix ") + std::to_string(i));
     sorted.push_back("zulu");
     sorted.push_back("\xC9t\xE9");
-    EXPECT_EQ(run("playlists"), plus(infos(sorted, 0, 20), info("and 26 more (queue more)")));
-    EXPECT_EQ(run("more"), plus(infos(sorted, 20, 40), info("and 6 more (queue more)")));
-    EXPECT_EQ(run("more"), infos(sorted, 40, 46));
+    EXPECT_EQ(run("playlists"), plus(numbered(sorted, 0, 20), info("and 26 more (queue more)")));
+    EXPECT_EQ(run("more"), plus(numbered(sorted, 20, 40), info("and 6 more (queue more)")));
+    EXPECT_EQ(run("more"), numbered(sorted, 40, 46));
     EXPECT_EQ(run("more"), std::vector<printed>{NOMORE});
     EXPECT_EQ(splitlines(server.mpc({"lsplaylists"})).size(), 46u);
     EXPECT_EQ(files(), forty);
@@ -180,8 +183,8 @@ TEST_F(browse, anewlistreplacesthekeptone)
         const char *value;
         std::vector<printed> lines;
     } lists[] = {
-        {"artists", {info("Bj\xF6rk"), info("Foo"), info("Sigur R\xF3s"), info("\xD6konom")}},
-        {"ls extra", {info("06-sixth.flac"), info("07-seventh.flac")}},
+        {"artists", numberedlines({"(no Latin name)", "Bj\xF6rk", "Foo", "Sigur R\xF3s", "\xD6konom"})},
+        {"ls extra", numberedlines({"extra/06-sixth.flac", "extra/07-seventh.flac"})},
         {"albums Nobody", {info("no albums found for Nobody")}},
         {"find zz top", {info("no songs found for zz top")}},
         {"playlists", {info("no saved playlists")}},
@@ -336,8 +339,8 @@ TEST_F(browse, refusedbysetparam)
     EXPECT_EQ(files(), testsupport::mpdserveroptions::testsongs());
 
     /* "artists" and "more" take no argument: what follows is ignored. */
-    EXPECT_EQ(run("artists please"), (std::vector<printed>{info("Bj\xF6rk"), info("Foo"), info("Sigur R\xF3s"),
-                                                            info("\xD6konom")}));
+    EXPECT_EQ(run("artists please"),
+              numberedlines({"(no Latin name)", "Bj\xF6rk", "Foo", "Sigur R\xF3s", "\xD6konom"}));
     EXPECT_EQ(run("more please"), std::vector<printed>{NOMORE});
 }
 
@@ -364,7 +367,8 @@ protected:
     }
 
     /* Every page of a list to "no more", from its first request: the
-       lines, and the last line of each page that has one. */
+       lines without their numbers, each checked to be the one after the
+       line before, and the last line of each page that has one. */
     void pages(const std::string &value, std::vector<std::string> &lines, std::vector<std::string> &tails)
     {
         std::string request = value;
@@ -374,7 +378,13 @@ protected:
             ASSERT_FALSE(page.empty()) << request;
             for (const printed &p : page) {
                 std::string text = p.text.substr(10); /* "melodeck: " */
-                (text.rfind("and ", 0) == 0 ? tails : lines).push_back(text);
+                if (text.rfind("and ", 0) == 0) {
+                    tails.push_back(text);
+                    continue;
+                }
+                std::string number = std::to_string(lines.size() + 1) + ": ";
+                EXPECT_EQ(text.substr(0, number.size()), number);
+                lines.push_back(text.substr(number.size()));
             }
             request = "more";
         }
@@ -440,13 +450,13 @@ TEST_F(browselibrary, pagesthroughartistsandafolder)
                                                "and 40 more (queue more)", "and 20 more (queue more)"}));
     ASSERT_EQ(songs.size(), 100u);
     for (int i = 0; i < 100; i++) {
-        char name[16];
-        snprintf(name, sizeof name, "%05d.flac", i);
+        char name[32];
+        snprintf(name, sizeof name, "gen/000/%05d.flac", i);
         EXPECT_EQ(songs[i], name);
     }
     EXPECT_EQ(splitlines(server.mpc({"ls", "gen/000"})).size(), 100u);
 
     /* One artist's album, as mpc finds it. */
-    EXPECT_EQ(run("albums Artiste 0001"), std::vector<printed>{info("Album 0000")});
+    EXPECT_EQ(run("albums Artiste 0001"), numberedlines({"Album 0000"}));
     EXPECT_EQ(server.mpc({"list", "album", "artist", "Artiste 0001"}), "Album 0000\n");
 }

@@ -41,6 +41,14 @@ inline std::vector<std::string> splitlines(const std::string &text)
     return lines;
 }
 
+/* The lines of a numbered list from line first on: "N: TEXT". */
+inline std::vector<printed> numberedlines(const std::vector<std::string> &texts, int first = 1)
+{
+    std::vector<printed> out;
+    for (const std::string &text : texts) out.push_back(info(std::to_string(first++) + ": " + text));
+    return out;
+}
+
 /* UTF-8 of the test library into the game's character set, for the texts
    used here (é alone). */
 inline std::string tohost(std::string text)

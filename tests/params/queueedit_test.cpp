@@ -141,7 +141,7 @@ TEST_F(queueedit, savesliststheplaylistsandloads)
        game's set. */
     EXPECT_EQ(run("save Soir\xE9" "e"), std::vector<printed>{info("saved Soir\xE9" "e")});
     EXPECT_EQ(server.mpc({"lsplaylists"}), "Soir\xC3\xA9" "e\n");
-    EXPECT_EQ(run("playlists"), std::vector<printed>{info("Soir\xE9" "e")});
+    EXPECT_EQ(run("playlists"), numberedlines({"Soir\xE9" "e"}));
 
     EXPECT_EQ(run("load Soir\xE9" "e"), std::vector<printed>{info("added 5 songs")});
     std::vector<std::string> songs = testsupport::mpdserveroptions::testsongs(), twice = songs;
@@ -156,7 +156,7 @@ TEST_F(queueedit, savesliststheplaylistsandloads)
        of the rest. */
     ASSERT_EQ(splitlines(server.mpc({"lsplaylists"})).size(), 22u);
     std::vector<printed> want;
-    for (int i = 0; i < 20; i++) want.push_back(info("list" + std::to_string(100 + i)));
+    for (int i = 0; i < 20; i++) want.push_back(info(std::to_string(i + 1) + ": list" + std::to_string(100 + i)));
     want.push_back(info("and 2 more (queue more)"));
     EXPECT_EQ(run("playlists"), want);
 }

@@ -93,15 +93,15 @@ TEST(browsefaults, thekeptlistacrossarefusalandaloss)
     EXPECT_EQ(host.setparam("queue", "playlists"), 1);
     std::vector<std::string> first = printeduntil(host, from, "and 5 more (queue more)");
     ASSERT_EQ(first.size(), 21u);
-    EXPECT_EQ(first[0], plugintext("p100"));
-    EXPECT_EQ(first[19], plugintext("p119"));
+    EXPECT_EQ(first[0], plugintext("1: p100"));
+    EXPECT_EQ(first[19], plugintext("20: p119"));
 
     from = host.linecount();
     EXPECT_EQ(host.setparam("queue", "artists"), 1);
     EXPECT_EQ(host.setparam("queue", "more"), 1);
-    std::vector<std::string> after = printeduntil(host, from, "p124");
+    std::vector<std::string> after = printeduntil(host, from, "25: p124");
     std::vector<std::string> want = {errorline(27, "you don't have permission for \"list\"")};
-    for (int i = 120; i < 125; i++) want.push_back(plugintext("p" + std::to_string(i)));
+    for (int i = 120; i < 125; i++) want.push_back(plugintext(std::to_string(i - 99) + ": p" + std::to_string(i)));
     EXPECT_EQ(after, want);
     EXPECT_EQ(host.getparam("connect"), "1");
 

@@ -3,8 +3,9 @@
 #include "foldlatin1.h"
 #include "hostapi.h"
 #include "queueedit.h"
+#include "present/showname.h"
 #include "shell/console.h"
-#include "present/decodeutf8.h"
+#include "shell/values/readint.h"
 #include "shell/vector.h"
 
 #include <algorithm>
@@ -15,8 +16,10 @@ namespace melodeck {
 namespace {
 
 struct keptlist {
-    /* Each line as its group byte, its text and a NUL, one after the
-       other: one allocation for the whole list, not one per line. */
+    /* Each line as its kind byte, its album artist flag, the text shown,
+       the server's name and the album's artist, each text NUL-terminated,
+       one line after the other: one allocation for the whole list, not
+       one per line. */
     char *text = 0;
     unsigned used = 0;
     unsigned room = 0;
@@ -24,13 +27,20 @@ struct keptlist {
     unsigned dropped = 0;   /* past the bound: counted, not kept */
     int shown = 0;
     int pagesize = 0;
-    bool done = true; /* everything said, or no list since the connect */
+    bool numbered = false;
+    bool done = true;    /* everything said, or no list since the connect */
+    bool exists = false; /* shown since the connect */
 };
 
-/* The list "queue more" pages through, and the one an answer is filling,
-   which replaces it only once the answer is complete: a request that
-   fails leaves the player the list shown before. */
-keptlist kept, incoming;
+enum { LINE_KIND, LINE_ALBUMARTIST, LINE_SHOWN };
+
+/* The list being filled by an answer, which replaces the kept one only
+   once the answer is complete: a request that fails leaves the player the
+   list shown before.  The last numbered list, which "#N" picks from, and
+   the last list of another kind when it was shown after it; "queue more"
+   pages the one shown last. */
+keptlist incoming, numbered, other;
+keptlist *paged = &numbered;
 
 void freelist(keptlist &l)
 {
@@ -41,7 +51,26 @@ void freelist(keptlist &l)
     l.lines.swap(none);
     l.dropped = 0;
     l.shown = 0;
+    l.numbered = false;
     l.done = true;
+    l.exists = false;
+}
+
+/* to takes from's lines; from is left empty. */
+void movelist(keptlist &to, keptlist &from)
+{
+    freelist(to);
+    to.text = from.text;
+    to.used = from.used;
+    to.room = from.room;
+    to.lines.swap(from.lines);
+    to.dropped = from.dropped;
+    to.pagesize = from.pagesize;
+    to.numbered = from.numbered;
+    to.done = from.done;
+    to.exists = true;
+    from.text = 0;
+    freelist(from);
 }
 
 /* Room in incoming for n more bytes within the bound; false when they do
@@ -62,29 +91,62 @@ bool makeroom(unsigned n)
     return true;
 }
 
+/* One line of the given texts into incoming, or counted past the
+   bound. */
+void addline(mpdlinekind kind, bool albumartist, const char *shown, const char *name, const char *artist)
+{
+    keptlist &l = incoming;
+    unsigned ns = (unsigned)strlen(shown), nn = (unsigned)strlen(name), na = (unsigned)strlen(artist);
+    unsigned size = 2 + ns + 1 + nn + 1 + na + 1;
+    if (l.lines.length() >= MPDLIST_MAXLINES || size < ns || !makeroom(size)) {
+        l.dropped++;
+        return;
+    }
+    l.lines.add(l.used);
+    char *at = l.text + l.used;
+    at[LINE_KIND] = (char)kind;
+    at[LINE_ALBUMARTIST] = albumartist;
+    at += LINE_SHOWN;
+    memcpy(at, shown, ns + 1);
+    memcpy(at += ns + 1, name, nn + 1);
+    memcpy(at + nn + 1, artist, na + 1);
+    l.used += size;
+}
+
+/* Folders before songs; the lines of every other list are of one kind. */
+unsigned char group(const unsigned char *line)
+{
+    return line[LINE_KIND] == MPDLINE_SONG;
+}
+
 /* By group, then by the folded name, then byte by byte, so that the order
    is the same whatever the order the server sent. */
 bool before(const unsigned char *a, const unsigned char *b)
 {
-    if (*a != *b) return *a < *b;
-    const unsigned char *x = a + 1, *y = b + 1;
+    if (group(a) != group(b)) return group(a) < group(b);
+    const unsigned char *x = a + LINE_SHOWN, *y = b + LINE_SHOWN;
     while (*x && foldlatin1(*x) == foldlatin1(*y)) x++, y++;
     if (foldlatin1(*x) != foldlatin1(*y)) return foldlatin1(*x) < foldlatin1(*y);
-    return strcmp((const char *)a + 1, (const char *)b + 1) < 0;
+    return strcmp((const char *)a + LINE_SHOWN, (const char *)b + LINE_SHOWN) < 0;
 }
+
+const char *const KINDNAMES[] = {"", "a folder", "a song", "an artist", "an album", "a playlist"};
 
 }
 
 void mpdlistforget()
 {
-    freelist(kept);
+    freelist(numbered);
+    freelist(other);
     freelist(incoming);
+    paged = &numbered;
 }
 
-void mpdlistbegin(int pagesize)
+void mpdlistbegin(int pagesize, bool isnumbered)
 {
     freelist(incoming);
     incoming.pagesize = pagesize;
+    incoming.numbered = isnumbered;
     incoming.done = false;
 }
 
@@ -93,27 +155,26 @@ void mpdlistdrop()
     freelist(incoming);
 }
 
-void mpdlistadd(const char *text, unsigned char group)
+void mpdlistadd(const char *text)
 {
-    keptlist &l = incoming;
-    unsigned n = (unsigned)strlen(text);
-    if (l.lines.length() >= MPDLIST_MAXLINES || !makeroom(n + 2)) {
-        l.dropped++;
-        return;
-    }
-    l.lines.add(l.used);
-    l.text[l.used] = (char)group;
-    memcpy(l.text + l.used + 1, text, n + 1);
-    l.used += n + 2;
+    addline(MPDLINE_TEXT, false, text, "", "");
 }
 
-void mpdlistaddutf8(const char *text, unsigned char group)
+void mpdlistaddname(mpdlinekind kind, const char *name, const char *artist, bool albumartist)
 {
-    fixedstr line;
-    size_t written = decodeutf8((unsigned char *)line, FIXEDSTR_SIZE - 1, (const unsigned char *)text,
-                                strlen(text), 0);
-    line[written] = '\0';
-    if (written) mpdlistadd(line, group);
+    fixedstr shown;
+    if (kind == MPDLINE_FOLDER || kind == MPDLINE_SONG) {
+        mpdshowpath(shown, name);
+        /* "PATH/", whole, so that it can be typed to ls or add it */
+        size_t n = strlen(shown);
+        if (kind == MPDLINE_FOLDER && n < FIXEDSTR_SIZE - 1) {
+            shown[n] = '/';
+            shown[n + 1] = '\0';
+        }
+    } else {
+        mpdshowname(shown, name);
+    }
+    addline(kind, albumartist, shown, name, artist ? artist : "");
 }
 
 unsigned mpdlistlength()
@@ -130,29 +191,33 @@ void mpdlistsort()
 
 void mpdlistshow()
 {
-    freelist(kept);
-    kept.text = incoming.text;
-    kept.used = incoming.used;
-    kept.room = incoming.room;
-    kept.lines.swap(incoming.lines);
-    kept.dropped = incoming.dropped;
-    kept.shown = 0;
-    kept.pagesize = incoming.pagesize;
-    kept.done = incoming.done;
-    incoming.text = 0;
-    freelist(incoming);
+    if (incoming.numbered) {
+        freelist(other);
+        movelist(numbered, incoming);
+        paged = &numbered;
+    } else {
+        movelist(other, incoming);
+        paged = &other;
+    }
     mpdlistpage();
 }
 
 void mpdlistpage()
 {
+    keptlist &kept = *paged;
     if (kept.done) {
         conmsgsafe(MSG_INFO, "no more");
         return;
     }
     int count = kept.lines.length();
     int end = count - kept.shown > kept.pagesize ? kept.shown + kept.pagesize : count;
-    for (int i = kept.shown; i < end; i++) conmsgsafe(MSG_INFO, "%s", kept.text + kept.lines[i] + 1);
+    for (int i = kept.shown; i < end; i++) {
+        const char *shown = kept.text + kept.lines[i] + LINE_SHOWN;
+        if (kept.numbered)
+            conmsgsafe(MSG_INFO, "%d: %s", i + 1, shown);
+        else
+            conmsgsafe(MSG_INFO, "%s", shown);
+    }
     kept.shown = end;
     if (end < count) {
         conmsgsafe(MSG_INFO, "and %u more (queue more)", (unsigned)(count - end) + kept.dropped);
@@ -166,6 +231,38 @@ bool mpdlistmore(const char *)
 {
     mpdlistpage();
     return true;
+}
+
+mpdpick mpdlistpick(const char *text, unsigned kinds, mpdlistline &line)
+{
+    if (text[0] != '#' || !text[1]) return MPDPICK_NONE;
+    for (const char *p = text + 1; *p; p++)
+        if (*p < '0' || *p > '9') return MPDPICK_NONE;
+    if (!numbered.exists) {
+        conmsgsafe(MSG_ERROR, "error: no list");
+        return MPDPICK_REFUSED;
+    }
+    /* Past the int range a number saturates, which no list reaches. */
+    unsigned n = (unsigned)readint(text + 1);
+    if (n == 0 || n > (unsigned)numbered.lines.length()) {
+        conmsgsafe(MSG_ERROR, "error: no such line %s", text + 1);
+        return MPDPICK_REFUSED;
+    }
+    const char *at = numbered.text + numbered.lines[n - 1];
+    line.kind = (mpdlinekind)at[LINE_KIND];
+    line.albumartist = at[LINE_ALBUMARTIST] != 0;
+    line.shown = at + LINE_SHOWN;
+    line.name = line.shown + strlen(line.shown) + 1;
+    line.artist = line.name + strlen(line.name) + 1;
+    if (!(kinds & (1u << line.kind))) {
+        bool one = (kinds & (kinds - 1)) == 0;
+        if (one)
+            conmsgsafe(MSG_ERROR, "error: line %u is not %s", n, KINDNAMES[__builtin_ctz(kinds)]);
+        else
+            conmsgsafe(MSG_ERROR, "error: no such line %u", n);
+        return MPDPICK_REFUSED;
+    }
+    return MPDPICK_FOUND;
 }
 
 }

@@ -17,10 +17,10 @@ bool mpdplaylists(const char *)
     if (!mpd_send_list_playlists(conn) || !mpdidleanswered(conn)) return false;
     /* The names alone: the dates beside them cost a time conversion
        each, and nothing shows them. */
-    mpdlistbegin(MPDLIST_PAGE);
+    mpdlistbegin(MPDLIST_PAGE, true);
     unsigned pairs = 0;
     while (mpd_pair *pair = mpdrecvlistpair(conn, "playlist", pairs)) {
-        mpdlistaddutf8(pair->value);
+        mpdlistaddname(MPDLINE_PLAYLIST, pair->value);
         mpd_return_pair(conn, pair);
     }
     if (!mpdanswerended(conn)) {
@@ -35,13 +35,26 @@ bool mpdplaylists(const char *)
     return true;
 }
 
+/* The playlist that arg names: "#N", a line of the last numbered list,
+   or the name as typed.  False when arg was a number refused. */
+static bool playlistname(const char *arg, const mpdutf8arg &typed, const char *&name, const char *&shown)
+{
+    mpdlistline line;
+    mpdpick pick = mpdlistpick(arg, MPDLINES_PLAYLIST, line);
+    name = pick == MPDPICK_FOUND ? line.name : typed.text;
+    shown = pick == MPDPICK_FOUND ? line.shown : arg;
+    return pick != MPDPICK_REFUSED;
+}
+
 bool mpdplaylistload(const char *arg)
 {
     mpd_connection *conn = connection.conn;
-    mpdutf8arg name(arg);
+    mpdutf8arg typed(arg);
+    const char *name, *shown;
+    if (!playlistname(arg, typed, name, shown)) return true;
     unsigned before, after;
     if (!mpdserverqueuelength(conn, before)) return false;
-    if (!mpdanswered(conn, mpd_send_load(conn, name.text))) return mpdaddrefused(conn, before);
+    if (!mpdanswered(conn, mpd_send_load(conn, name))) return mpdaddrefused(conn, before);
     if (!mpdserverqueuelength(conn, after)) return false;
     mpdreportadded(before, after);
     return true;
@@ -49,9 +62,11 @@ bool mpdplaylistload(const char *arg)
 
 bool mpdplaylistrm(const char *arg)
 {
-    mpdutf8arg name(arg);
-    if (!mpdanswered(connection.conn, mpd_send_rm(connection.conn, name.text))) return false;
-    conmsgsafe(MSG_INFO, "removed %s", arg);
+    mpdutf8arg typed(arg);
+    const char *name, *shown;
+    if (!playlistname(arg, typed, name, shown)) return true;
+    if (!mpdanswered(connection.conn, mpd_send_rm(connection.conn, name))) return false;
+    conmsgsafe(MSG_INFO, "removed %s", shown);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "queueedit.h"
 
+#include "keptlist.h"
 #include "shell/console.h"
 #include "present/encodeutf8.h"
 #include "shell/locks.h"
@@ -115,11 +116,15 @@ void mpdreportfound(unsigned before, unsigned after, const char *arg)
 bool mpdqueueadd(const char *arg)
 {
     mpd_connection *conn = connection.conn;
+    mpdlistline line;
+    mpdpick pick = mpdlistpick(arg, MPDLINES_NAMED, line);
+    if (pick == MPDPICK_REFUSED) return true;
+    const mpdlistline *picked = pick == MPDPICK_FOUND ? &line : 0;
     unsigned before, after;
     if (!mpdserverqueuelength(conn, before)) return false;
-    if (!mpdaddtext(conn, arg, false)) return mpdaddrefused(conn, before);
+    if (!mpdaddchosen(conn, arg, picked, false)) return mpdaddrefused(conn, before);
     if (!mpdserverqueuelength(conn, after)) return false;
-    mpdreportfound(before, after, arg);
+    mpdreportfound(before, after, picked ? picked->shown : arg);
     return true;
 }
 

@@ -19,6 +19,8 @@ struct mpd_pair;
 
 namespace melodeck {
 
+struct mpdlistline;
+
 inline bool mpdqueueeditcode(int code)
 {
     return code >= MPDCMD_ADD && code <= MPDCMD_MORE;
@@ -62,6 +64,12 @@ void mpdreportfound(unsigned before, unsigned after, const char *arg);
    0.23.1 on, with a current song).  False when the server refused it or
    the connection failed. */
 bool mpdaddtext(mpd_connection *conn, const char *arg, bool aftercurrent);
+/* What a line of a numbered list stands for, the same way: a folder or a
+   song by its path, every song of an artist or of an album (of its
+   artist, if the list was for one), a saved playlist. */
+bool mpdaddline(mpd_connection *conn, const mpdlistline &line, bool aftercurrent);
+/* The line picked, when not null, else the text typed. */
+bool mpdaddchosen(mpd_connection *conn, const char *arg, const mpdlistline *line, bool aftercurrent);
 /* For an add or a load the server refused: "added N songs" first when it
    added some before the refusal (the queue's limit reached on the way).
    Always false, the request having failed; the refusal is held for the

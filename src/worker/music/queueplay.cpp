@@ -1,6 +1,7 @@
 #include "queueplay.h"
 
 #include "queueedit.h"
+#include "keptlist.h"
 #include "shell/state.h"
 #include "worker/request.h"
 
@@ -30,6 +31,10 @@ static bool serverinserts(mpd_connection *conn)
 bool mpdqueueinsert(const char *arg)
 {
     mpd_connection *conn = connection.conn;
+    mpdlistline line;
+    mpdpick pick = mpdlistpick(arg, MPDLINES_NAMED, line);
+    if (pick == MPDPICK_REFUSED) return true;
+    const mpdlistline *picked = pick == MPDPICK_FOUND ? &line : 0;
     mpd_status *status = mpdrunstatus(conn);
     if (!status) return false;
     unsigned before = mpd_status_get_queue_length(status);
@@ -40,10 +45,10 @@ bool mpdqueueinsert(const char *arg)
 
     unsigned after;
     if (playing && serverinserts(conn)) {
-        if (!mpdaddtext(conn, arg, true)) return mpdaddrefused(conn, before);
+        if (!mpdaddchosen(conn, arg, picked, true)) return mpdaddrefused(conn, before);
         if (!mpdserverqueuelength(conn, after)) return false;
     } else {
-        if (!mpdaddtext(conn, arg, false)) return mpdaddrefused(conn, before);
+        if (!mpdaddchosen(conn, arg, picked, false)) return mpdaddrefused(conn, before);
         if (!mpdserverqueuelength(conn, after)) return false;
         /* An older server adds at the end only; how many came is known
            only now (it refuses a range open at the end), so the move
@@ -52,7 +57,7 @@ bool mpdqueueinsert(const char *arg)
             !mpdanswered(conn, mpd_send_move_range(conn, before, after, (unsigned)current + 1)))
             return false;
     }
-    mpdreportfound(before, after, arg);
+    mpdreportfound(before, after, picked ? picked->shown : arg);
     return true;
 }
 
