@@ -50,16 +50,17 @@ bool mpdrefreshnews(bool libraryupdated, unsigned heardat)
     return libraryupdated;
 }
 
-/* Whether song ids can have come round since version since: mpd hands
-   them out in a cycle of four times its longest queue, and every queue
-   change raises the version by one at least, so an id given out again
-   takes more changes than three times the longer of the two queues.  A
-   version that went backwards (the server's wrapped, or another server)
-   says nothing of the ids either. */
-static bool idsreused(unsigned since, unsigned version, unsigned cachedlength, unsigned length)
+/* Whether a song id of the cached queue (of version since) can have been
+   handed out again by version: mpd hands them out in a cycle of four
+   times its longest queue, passing over those in use, so an id comes back
+   only after at least three times that many others; one change (a
+   version step) hands out at most that many (an add of a folder, a load,
+   a searchadd): two changes hand out too few to bring one back, three
+   may, whatever the queue's length.  Then the changed positions' songs
+   come from the server, not from the cache by their ids. */
+static bool idsreused(unsigned since, unsigned version)
 {
-    unsigned longer = cachedlength > length ? cachedlength : length;
-    return version < since || (unsigned long long)(version - since) > 3ull * longer;
+    return version - since >= 3;
 }
 
 /* Load the whole queue in ranges, or at once when the server refuses
@@ -243,7 +244,7 @@ bool mpdrefresh(bool &announcesong)
         announcesong = false;
         return true;
     }
-    unsigned since = connection.queueversion;
+    unsigned cachedversion = connection.queueversion, since = cachedversion;
     if (retagging && since != 0 && retagsince < since) since = retagsince;
     connection.queuebusy = true;
     connection.queueversion = version;
@@ -261,12 +262,14 @@ bool mpdrefresh(bool &announcesong)
     /* A disconnect empties the queue and forgets its version alike; the
        ids are only used for the queue they were taken of. */
     if (cachedids.length() != mpdqueue.length()) since = 0;
-    if (since != 0 && idsreused(since, version, (unsigned)cachedids.length(), length)) since = 0;
+    /* A version that went backwards (the server's wrapped, or another
+       server) says nothing of the cached queue. */
+    if (version < cachedversion) since = 0;
     mpdreloadresult reload = RELOAD_REFUSED;
     unsigned streams = cachedstreams;
     if (since != 0) {
         reload = mpdqueuechanges(conn, since, length, mpdqueue, cachedids, loaded, loadedids, reuse, retagging,
-                                 streams);
+                                 idsreused(cachedversion, version), streams);
         /* The change list or a fetch refused (a server that does not know
            them): nothing was kept, the queue is loaded whole instead. */
         if (reload == RELOAD_REFUSED) mpdqueuefreeold(loaded, reuse);

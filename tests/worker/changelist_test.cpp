@@ -382,6 +382,37 @@ TEST(changelist, densewindowsgooutoneatatime)
     EXPECT_EQ(p.host.count(plugintext("disconnected from mpd")), 0);
 }
 
+/* Where ids may have come round (three versions on), the whole change
+   list comes as songs: windows of 1,000 positions, as the ranges of a
+   reload, three in flight, each sent once the answer three before it is
+   read, so that the server's buffer holds no more than a reload's. */
+TEST(changelist, songsofalistwhoseidsmayhavecomeroundcomeinwindows)
+{
+    editedpeer p(status(1, 5), status(4, 3500));
+    auto songwindow = [](int first, int end) {
+        return "plchanges \"1\" \"" + std::to_string(first) + ":" + std::to_string(end) + "\"";
+    };
+    int first = p.peer.hold(songwindow(0, 1000), songs(0, 1000) + "OK\n");
+    p.peer.answer(songwindow(1000, 2000), songs(1000, 1000) + "OK\n");
+    p.peer.answer(songwindow(2000, 3000), songs(2000, 1000) + "OK\n");
+    p.peer.answer(songwindow(3000, 3500), songs(3000, 500) + "OK\n");
+    ASSERT_TRUE(p.start());
+    ASSERT_TRUE(p.peer.waitheld(first));
+    EXPECT_TRUE(p.peer.waitfor([&](const peerlog &log) {
+        return std::find(log.arrived.begin(), log.arrived.end(), songwindow(2000, 3000)) != log.arrived.end();
+    }));
+    std::vector<std::string> ahead = p.peer.log().arrived;
+    EXPECT_EQ(std::find(ahead.begin(), ahead.end(), songwindow(3000, 3500)), ahead.end())
+        << "asked before the answer three before was read";
+    p.peer.release(first);
+    ASSERT_TRUE(p.host.waitrefreshed(50, 3500));
+    EXPECT_TRUE(waituntil([&] { return p.host.getparam("queue", "get 3499 %T") == "title 3499"; }));
+    EXPECT_EQ(p.host.getparam("queue", "get 0 %T"), "title 0");
+    EXPECT_EQ(requestssince(p.peer, p.from), (std::vector<std::string>{songwindow(0, 1000), songwindow(1000, 2000),
+                                                                     songwindow(2000, 3000), songwindow(3000, 3500)}));
+    EXPECT_EQ(p.host.count(plugintext("disconnected from mpd")), 0);
+}
+
 /* The songs a change list leaves to fetch (here three changed in place,
    apart) are asked for together, three requests in flight: the few
    entries a shuffle leaves in place cost one round trip, not one each.
@@ -543,41 +574,48 @@ TEST(changelist, thewholelistofaqueuegrownsincethestatusisnoerror)
     EXPECT_EQ(p.host.count(plugintext("disconnected from mpd")), 0);
 }
 
-/* Song ids come round again after enough changes (mpd's cycle is four
-   times its longest queue), so a change list across more versions than
-   three times the longer queue, or one from a version the server has gone
-   back behind, cannot tell a new song from the one that had its id: the
-   queue is listed whole instead. */
-TEST(changelist, aversionfarawayliststhequeuewhole)
+/* mpd hands its song ids out in a cycle of four times its longest queue,
+   passing over those in use, so an id comes back only after three times
+   that many others; one change (a version step) hands out at most that
+   many (an add of a folder), so from three steps on, however short the
+   queue, a change list's id may name a new song.  Here the middle song
+   (id 3) is deleted and a new one appended with its id: within two steps
+   the id is the deleted song's and its entry is taken over (mpd cannot
+   give the id out again so soon); from three on the changed positions
+   come as whole songs, or fetched from a server without windows, and the
+   positions not reported stay as cached.  A version the server has gone
+   back behind says nothing of the cache: the queue is listed whole. */
+TEST(changelist, anidthatmayhavecomeroundistakenfromtheserver)
 {
+    const std::string moved = song(2, 4, "title 3") + song(3, 5, "title 4") + song(4, 3, "new");
+    const std::vector<std::string> takenover = {"title 0", "title 1", "title 3", "title 4", "title 2"},
+                                   fromserver = {"title 0", "title 1", "title 3", "title 4", "new"};
+    const std::string windowed = "OK MPD 0.23.0\n", whole = "OK MPD 0.19.0\n";
     struct jump {
         const char *what;
-        int from, to, length;
-        bool whole;
+        int to;
+        std::string greeting;
+        std::vector<std::string> requests;
+        std::vector<std::string> queue;
     } cases[] = {
-        {"three times the longer queue", 10, 10 + 3 * 6, 6, false},
-        {"one more", 10, 10 + 3 * 6 + 1, 6, true},
-        {"the longer queue is the cached one", 10, 10 + 3 * 5 + 1, 4, true},
-        {"backwards", 10, 9, 5, true},
+        {"one step", 11, windowed, {"plchangesposid \"10\" \"0:5\""}, takenover},
+        {"two steps", 12, windowed, {"plchangesposid \"10\" \"0:5\""}, takenover},
+        {"three steps", 13, windowed, {"plchanges \"10\" \"0:5\""}, fromserver},
+        {"three times the queue and one more", 10 + 3 * 5 + 1, windowed, {"plchanges \"10\" \"0:5\""}, fromserver},
+        {"two steps, no windows", 12, whole, {"plchangesposid \"10\""}, takenover},
+        {"three steps, no windows", 13, whole, {"plchangesposid \"10\"", "playlistinfo \"2:5\""}, fromserver},
+        {"backwards", 9, windowed, {"playlistinfo \"0:5\""}, fromserver},
     };
     for (const jump &c : cases) {
         SCOPED_TRACE(c.what);
-        editedpeer p(status(c.from, 5), status(c.to, c.length));
-        std::string listing = "playlistinfo \"0:" + std::to_string(c.length) + "\"";
-        p.peer.answer(listing, songs(0, c.length) + "OK\n");
-        p.peer.answer("plchangesposid", changes({}));
-        p.peer.answer("plchanges", song(5, 6, "title 5") + "OK\n");
+        editedpeer p(status(10, 5), status(c.to, 5), c.greeting);
+        p.peer.answer("plchangesposid", changes({{2, 4}, {3, 5}, {4, 3}}));
+        p.peer.answer("plchanges", moved + "OK\n");
+        p.peer.answer("playlistinfo \"2:5\"", moved + "OK\n");
+        p.peer.answer("playlistinfo \"0:5\"", song(0, 1, "title 0") + song(1, 2, "title 1") + moved + "OK\n");
         ASSERT_TRUE(p.start());
-        std::string changelist =
-            "plchangesposid \"" + std::to_string(c.from) + "\" \"0:" + std::to_string(std::min(c.length, 5)) + "\"";
-        ASSERT_TRUE(p.peer.waitreceived(c.whole ? listing : changelist, p.from));
-        std::vector<int> all;
-        for (int i = 0; i < c.length; i++) all.push_back(i);
-        EXPECT_TRUE(waituntil([&] { return titles(p.host) == titled(all); })) << ::testing::PrintToString(titles(p.host));
-        std::vector<std::string> asked = requestssince(p.peer, p.from);
-        ASSERT_FALSE(asked.empty());
-        EXPECT_EQ(asked[0], c.whole ? listing : changelist);
-        EXPECT_EQ(std::count(asked.begin(), asked.end(), changelist), c.whole ? 0 : 1);
+        EXPECT_TRUE(waituntil([&] { return titles(p.host) == c.queue; })) << ::testing::PrintToString(titles(p.host));
+        EXPECT_EQ(requestssince(p.peer, p.from), c.requests);
         EXPECT_EQ(p.host.count(plugintext("disconnected from mpd")), 0);
     }
 }

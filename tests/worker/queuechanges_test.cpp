@@ -516,3 +516,58 @@ TEST(queuechanges, asongidgivenoutagainshowsthenewsong)
     EXPECT_EQ(cachedtitles(host), (std::vector<std::string>{"J\xF3ga", "unknown title"}));
     EXPECT_EQ(host.count(plugintext("disconnected from mpd")), 0);
 }
+
+/* The same in few changes: one add of the whole library hands out seven
+   ids in one step, so that the ids come round within fewer versions than
+   three times the queue's length (21 entries at most, ids in a cycle of
+   84, a queue of 13).  One command list deletes the first song, adds the
+   library and deletes it again ten times over, and adds one more song,
+   which gets the deleted song's id. */
+TEST(queuechanges, asongidgivenoutagaininfewchangesshowsthenewsong)
+{
+    mpdserveroptions o;
+    o.maxqueuelength = 21;
+    std::vector<std::string> songs = mpdserveroptions::testsongs();
+    o.queue.clear();
+    for (int i = 0; i < 13; i++) o.queue.push_back(songs[i % songs.size()]);
+    mpdserver server(o);
+    otherclient other(server);
+    testhost host;
+    ASSERT_NE(host.init(), nullptr);
+    ASSERT_TRUE(connectserver(host, server));
+    ASSERT_TRUE(followsserver(host, server));
+    auto firstid = [&] {
+        mpd_song *s = mpd_run_get_queue_song_pos(other.conn(), 0);
+        unsigned id = s ? mpd_song_get_id(s) : 0;
+        if (s) mpd_song_free(s);
+        return id;
+    };
+    auto version = [&] {
+        mpd_status *s = mpd_run_status(other.conn());
+        unsigned v = s ? mpd_status_get_queue_version(s) : 0;
+        if (s) mpd_status_free(s);
+        return v;
+    };
+    unsigned deleted = firstid(), before = version();
+    other.inonelist(
+        [](mpd_connection *l) {
+            mpd_send_delete(l, 0);
+            for (int i = 0; i < 10; i++) {
+                mpd_send_add(l, "");
+                mpd_send_delete_range(l, 12, 19);
+            }
+            mpd_send_add(l, "05-fifth.flac");
+        },
+        "ids round");
+    mpd_song *last = mpd_run_get_queue_song_pos(other.conn(), 12);
+    ASSERT_NE(last, nullptr);
+    unsigned lastid = mpd_song_get_id(last);
+    mpd_song_free(last);
+    /* what the old trust in the ids let through: the id came back, in
+       fewer versions than three times the queue */
+    ASSERT_EQ(lastid, deleted);
+    ASSERT_LE(version() - before, 3u * 12);
+    EXPECT_TRUE(followsserver(host, server));
+    EXPECT_EQ(host.getparam("queue", "get 12 %T|%t"), "unknown title|1:00");
+    EXPECT_EQ(host.count(plugintext("disconnected from mpd")), 0);
+}

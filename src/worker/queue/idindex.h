@@ -6,9 +6,9 @@
 namespace melodeck {
 
 /* mpd hands out song ids in a cycle, the next one free after the last
-   given, round from 0 again at four times its longest queue (so an id can
-   come back on a new song: the refresh loads the whole queue when that
-   can have happened).  The ids of a queue near that limit, the long one
+   given, round to the start again at four times its longest queue (so an
+   id can come back on a new song: once that can have happened, three
+   versions on, the refresh looks up no id here).  The ids of a queue near that limit, the long one
    whose index costs, thus lie below a few times its length: a table
    indexed by the id itself, of position + 1 (0 for none).  Ids spread
    wider than that (a short queue under a long limit, another server's)

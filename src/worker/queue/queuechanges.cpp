@@ -38,6 +38,14 @@ enum { CHANGES_INFLIGHT = 8 * CHANGES_WINDOW };
    is at most a range of the reload, whatever the queue's length. */
 static const unsigned GROWTH_LISTED = QUEUE_BATCH;
 
+/* Windows of whole songs: at most a range of the reload each, as many in
+   flight as the reload has, so that what waits in the server's buffer is
+   bounded as the reload's is.  When ids of the cache may have been handed
+   out again, the whole list comes so: a change of every position then
+   costs what a reload of it does. */
+static const unsigned SONGS_WINDOW = QUEUE_BATCH;
+static const unsigned SONGS_INFLIGHT = PIPELINE_DEPTH * SONGS_WINDOW;
+
 /* mpd reads every request that has come before it answers the first:
    windows sent together are answered together, the first one's lines
    only once the last is listed.  When every position changed (a delete
@@ -317,8 +325,8 @@ changeread recvchange(mpdrawlines &r, unsigned &pos, unsigned &id)
 enum { TAPER_WINDOW = 1 << 10 };
 
 /* The windows of a change list: of CHANGES_WINDOW positions up to
-   grown, then one of whole songs to the length (none when grown is the
-   length); one of the whole queue without ranges.  A dense list, of a
+   grown, then of SONGS_WINDOW whole songs to the length (none when grown
+   is the length); one of the whole queue without ranges.  A dense list, of a
    queue that did not merely grow, has every window sent one by one
    (recvwindows) and its last ones tapered. */
 struct windows {
@@ -328,7 +336,7 @@ struct windows {
 
 unsigned windowend(const windows &w, unsigned start)
 {
-    if (start >= w.grown) return w.length;
+    if (start >= w.grown) return w.length - start <= SONGS_WINDOW ? w.length : start + SONGS_WINDOW;
     unsigned rest = w.grown - start;
     if (w.dense && rest <= 2 * w.window) return rest <= 2 * TAPER_WINDOW ? w.grown : start + rest / 2;
     return rest < w.window ? w.grown : start + w.window;
@@ -545,8 +553,9 @@ mpdreloadresult recvwindows(mpdrawlines &r, const char *version, const windows &
             else if (sent == end && !sendahead(r, w, version, sent))
                 return RELOAD_FAILED;
         }
+        unsigned inflight = start >= w.grown ? SONGS_INFLIGHT : (unsigned)CHANGES_INFLIGHT;
         if (!staggered)
-            for (; sent < length && sent - start < (unsigned)CHANGES_INFLIGHT; sent = windowend(w, sent))
+            for (; sent < length && sent - start < inflight; sent = windowend(w, sent))
                 if (!sendwindow(r, w, version, sent)) return RELOAD_FAILED;
         unsigned pos = 0, id = 0, next = start;
         changeread read;
@@ -599,7 +608,8 @@ bool rangedchanges(mpd_connection *conn)
     return v[0] > 0 || v[1] >= 20;
 }
 
-mpdreloadresult recvchanges(mpd_connection *conn, unsigned since, unsigned length, changebuild &b)
+/* idsreused: no position's entry is taken from the cache by its id. */
+mpdreloadresult recvchanges(mpd_connection *conn, unsigned since, unsigned length, bool idsreused, changebuild &b)
 {
     if (length >= QUEUE_LENGTH_BROKEN) {
         mpdasyncfail("a queue length out of range");
@@ -613,9 +623,15 @@ mpdreloadresult recvchanges(mpd_connection *conn, unsigned since, unsigned lengt
     if (w.ranged) {
         w.window = CHANGES_WINDOW;
         unsigned cached = (unsigned)b.cached.length();
-        if (length > cached && length - cached <= GROWTH_LISTED) w.grown = cached;
+        if (idsreused)
+            w.grown = 0;
+        else if (length > cached && length - cached <= GROWTH_LISTED)
+            w.grown = cached;
         w.dense = w.grown == length && length > w.window;
     }
+    /* the list alone says which positions changed: what it reports is
+       fetched, by id from the server, which knows whose it is now */
+    if (idsreused && !w.ranged) b.refetch = true;
     b.listed = w.grown;
     mpdentrydraft *draft = w.grown < length ? new mpdentrydraft : 0;
     mpdrawlines r;
@@ -786,13 +802,13 @@ unsigned countstreams(const changebuild &b)
 mpdreloadresult mpdqueuechanges(mpd_connection *conn, unsigned since, unsigned length,
                                 const vector<mpdentry *> &cached, const vector<unsigned> &cachedids,
                                 vector<mpdentry *> &loaded, vector<unsigned> &loadedids, mpdqueuereuse &reuse,
-                                bool refetch, unsigned &streams)
+                                bool refetch, bool idsreused, unsigned &streams)
 {
     while (!loadedids.empty()) loadedids.pop();
     changebuild b = {cached, cachedids.buf, loaded, loadedids, reuse.origin, reuse.waiting, 0, length, 0, 0, 0, 0, 0,
                      0, length, {}, false, false, false, false, refetch, streams > 0, {}, {}, {}};
 
-    mpdreloadresult result = recvchanges(conn, since, length, b);
+    mpdreloadresult result = recvchanges(conn, since, length, idsreused, b);
     if (result == RELOAD_DONE) {
         lookup(b, true);
         result = fetch(conn, b);

@@ -48,6 +48,13 @@ struct mpdqueuereuse {
    (new tags, a priority) and one the cache does not hold are fetched, one
    by id or runs of positions by range, PIPELINE_DEPTH requests in flight.
 
+   When idsreused is set (ids of the cache may have been handed out again
+   since, to other songs), no entry is taken over by its id: the change
+   list comes with whole songs ("plchanges", in windows of QUEUE_BATCH
+   positions, PIPELINE_DEPTH in flight), or, from a server without
+   windows, every entry it reports is fetched.  The positions it does not
+   report stand as they were, and are taken from the cache alike.
+
    When nothing changed below the cached queue and the songs past it came
    whole (an append), loaded holds those songs alone and loadedids their
    ids, and reuse.appended is set: the caller adds them at the cached
@@ -70,7 +77,7 @@ struct mpdqueuereuse {
 mpdreloadresult mpdqueuechanges(mpd_connection *conn, unsigned since, unsigned length,
                                 const vector<mpdentry *> &cached, const vector<unsigned> &cachedids,
                                 vector<mpdentry *> &loaded, vector<unsigned> &loadedids, mpdqueuereuse &reuse,
-                                bool refetch, unsigned &streams);
+                                bool refetch, bool idsreused, unsigned &streams);
 
 /* The ids of entries, in their order, into ids (emptied first). */
 void mpdqueueids(const vector<mpdentry *> &entries, vector<unsigned> &ids);
