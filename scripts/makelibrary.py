@@ -10,8 +10,9 @@ takes half a minute to answer a song change.
 The tagged set's songs carry 20 tags each, as a real library's do (sort
 names, MusicBrainz ids, dates), for what a listing of them costs.
 
-Empty fields leave the tag out.  Files that already exist are kept, so a
-second run over the same folder costs nothing.
+Empty fields leave the tag out.  Files that already exist are kept while
+their tags are still the set's, so a second run over the same folder costs
+next to nothing.
 
 --generated writes N one-second tracks for the benchmarks, in folders of
 100 (gen/000/, gen/001/, ...): five songs an artist, ten an album, the
@@ -57,6 +58,27 @@ SETS["tagged"] = [
 
 TAGS = ("ARTIST", "TITLE", "ALBUM", None, "TRACKNUMBER", "GENRE", "COMMENT")
 
+# Tags of a set's songs beside those eight fields, by file: the dates, album
+# artists, discs and composer that players sort by and search one at a time.
+MORE = {
+    "test": {
+        "01-first.flac": [("DATE", "1996"), ("ALBUMARTIST", "Foo"), ("DISCNUMBER", "1")],
+        "02-second.flac": [("DATE", "1997-09-22"), ("ALBUMARTIST", "Bj\u00f6rk"), ("DISCNUMBER", "1"),
+                           ("COMPOSER", "Sj\u00f3n")],
+        "03-third.flac": [("DATE", "2005"), ("ALBUMARTIST", "Sigur R\u00f3s"), ("DISCNUMBER", "2")],
+        "extra/06-sixth.flac": [("DATE", "1996"), ("ALBUMARTIST", "Various Artists"), ("DISCNUMBER", "1")],
+        "extra/07-seventh.flac": [("DATE", "1996-11"), ("ALBUMARTIST", "Various Artists"), ("DISCNUMBER", "2"),
+                                  ("COMPOSER", "Hildur Gu\u00f0nad\u00f3ttir")],
+    },
+    "demo": {
+        "01-aurore.flac": [("DATE", "2003")],
+        "02-fjord.flac": [("DATE", "1999-04-12")],
+        "03-sol.flac": [("DATE", "2003")],
+        "04-lied.flac": [("DATE", "1987")],
+        "05-saudade.flac": [("DATE", "2010")],
+    },
+}
+
 # The tagged set's other 14 tags, beside the six a queue entry shows.
 EXTRA = ("ALBUMARTIST", "ARTISTSORT", "ALBUMARTISTSORT", "ALBUMSORT", "COMPOSER", "PERFORMER", "DATE",
          "ORIGINALDATE", "DISCNUMBER", "LABEL", "MUSICBRAINZ_ARTISTID", "MUSICBRAINZ_ALBUMID",
@@ -88,12 +110,17 @@ def silence(path, seconds):
         w.writeframes(b"\x00\x00" * (RATE * seconds))
 
 
-def write_track(folder, fields, extra=False):
+def tags_of(path):
+    """The file's tags as NAME=VALUE lines, sorted; None when unreadable."""
+    r = subprocess.run(["metaflac", "--export-tags-to=-", path], capture_output=True)
+    if r.returncode != 0:
+        return None
+    return sorted(r.stdout.decode("utf-8", "replace").splitlines())
+
+
+def write_track(folder, fields, extra=False, more=()):
     name, artist, title, album, seconds, track, genre, comment = fields
     target = os.path.join(folder, name)
-    if os.path.exists(target):
-        return
-    os.makedirs(os.path.dirname(target), exist_ok=True)
     values = (artist, title, album, None, track, genre, comment)
     tags = []
     for tag, value in zip(TAGS, values):
@@ -101,6 +128,14 @@ def write_track(folder, fields, extra=False):
             tags += ["-T", "%s=%s" % (tag, value)]
     if extra:
         tags += extratags(os.path.basename(name))
+    for tag, value in more:
+        tags += ["-T", "%s=%s" % (tag, value)]
+    # A file of an earlier run is kept while its tags are still the set's.
+    if os.path.exists(target):
+        if tags_of(target) == sorted(tags[1::2]):
+            return
+        os.remove(target)
+    os.makedirs(os.path.dirname(target), exist_ok=True)
     with tempfile.TemporaryDirectory() as tmp:
         wav = os.path.join(tmp, "in.wav")
         silence(wav, int(seconds))
@@ -180,8 +215,9 @@ def main():
             sys.exit("makelibrary: a track needs 8 fields: %s" % fields)
         f[4] = int(f[4])
         tracks.append(tuple(f))
+    more = MORE.get(args.set, {})
     for t in tracks:
-        write_track(args.folder, t, args.set == "tagged")
+        write_track(args.folder, t, args.set == "tagged", more.get(t[0], ()))
     if args.generated:
         write_generated(args.folder, args.generated)
 

@@ -2,6 +2,7 @@
 
 #include "mpdtypes.h"
 #include "shell/values/readint.h"
+#include "shell/values/readtagsearch.h"
 #include "shell/values/readvalue.h"
 
 #include <string.h>
@@ -108,8 +109,15 @@ bool parsequeueedit(const char *value, queueedit &edit)
     /* A blank typed before or after a name or a search text is never
        meant: "rock " would find fewer songs than "rock". */
     trimblanks(edit.argtext, arg);
-    if (edit.code == MPDCMD_ADD || edit.code == MPDCMD_INSERT) droptrailingslash(edit.argtext);
+    /* A tag's text is searched as typed; only a path loses its '/'. */
+    tagsearch search;
+    bool bytag = (edit.code == MPDCMD_ADD || edit.code == MPDCMD_INSERT) && readtagsearch(edit.argtext, search);
+    if ((edit.code == MPDCMD_ADD || edit.code == MPDCMD_INSERT) && !bytag) droptrailingslash(edit.argtext);
     edit.arg = edit.argtext;
+    if (bytag && !search.text[0]) {
+        edit.error = "error: missing argument";
+        return true;
+    }
     if (found->code == MPDCMD_SHOW) {
         if (edit.arg[0] && !digitsonly(edit.arg)) edit.error = "error: invalid number";
         return true;

@@ -22,9 +22,10 @@ struct queueedit {
 /* Whether value (the "queue" value, not empty) names one of these
    sub-commands; if so, fills edit.  The argument is the text after the
    sub-command without the blanks around it (blanks inside kept); "add"
-   and "insert" drop a folder's trailing '/', and the positions of "del"
-   and "move" are digits alone, "move"'s two handed on with one blank
-   between them however many were typed.
+   and "insert" drop a folder's trailing '/', and refuse a search of a tag
+   with no text ("artist:", readtagsearch.h); the positions of "del" and
+   "move" are digits alone, "move"'s two handed on with one blank between
+   them however many were typed.
    setparam's other sub-commands split the value their own way. */
 bool parsequeueedit(const char *value, queueedit &edit);
 

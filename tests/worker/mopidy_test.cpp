@@ -362,3 +362,50 @@ TEST_F(mopidy, apausethatchangesnothingsaysnothing)
         EXPECT_TRUE(keptconnection(host));
     }
 }
+
+/* The songs of one tag added and inserted: Mopidy's own search of a tag
+   (case ignored; Mopidy matches the starts of words, where mpd finds the
+   text anywhere) and its exact one. */
+TEST_F(mopidy, addsthesongsofonetag)
+{
+    mpdserver &s = *server;
+    struct step {
+        const char *command;
+        const char *line;
+        int length; /* the queue's after it */
+    } steps[] = {
+        {"add album:EXTRAS", "added 2 songs", 7},
+        {"add artist=Foo", "added 1 song", 8},
+        {"add artist=foo", "no songs found for artist=foo", 8},
+        {"add date:1996", "added 3 songs", 11},
+        {"add albumartist:various", "added 2 songs", 13},
+        {"add composer:HILDUR", "added 1 song", 14},
+        {"add title=Hopp\xEDpolla", "added 1 song", 15},
+        {"add genre:nothing", "no songs found for genre:nothing", 15},
+    };
+    for (const step &st : steps) {
+        SCOPED_TRACE(st.command);
+        size_t from = host.linecount();
+        EXPECT_EQ(host.setparam("queue", st.command), 1);
+        EXPECT_TRUE(host.waitline(plugintext(st.line), from)) << host.transcript();
+        EXPECT_TRUE(waituntil([&] { return serverqueue(s).size() == (size_t)st.length; }));
+        EXPECT_TRUE(followsserver(host, s));
+        EXPECT_TRUE(keptconnection(host));
+    }
+    std::vector<std::string> titles = serverqueue(s);
+    EXPECT_EQ(std::vector<std::string>(titles.begin() + 5, titles.begin() + 8),
+              (std::vector<std::string>{"Sechs", "Sieben", "Bar"}));
+
+    s.setqueue(QUEUE);
+    s.mpc({"play", "2"});
+    ASSERT_TRUE(waituntil([&] { return mpcstate(s) == "playing"; }));
+    size_t from = host.linecount();
+    EXPECT_EQ(host.setparam("queue", "insert album=Extras"), 1);
+    EXPECT_TRUE(host.waitline(plugintext("added 2 songs"), from)) << host.transcript();
+    EXPECT_TRUE(waituntil([&] { return serverqueue(s).size() == 7; }));
+    titles = serverqueue(s);
+    EXPECT_EQ(std::vector<std::string>(titles.begin() + 1, titles.begin() + 4),
+              (std::vector<std::string>{"J\xF3ga", "Sechs", "Sieben"}));
+    EXPECT_TRUE(followsserver(host, s));
+    EXPECT_TRUE(keptconnection(host));
+}

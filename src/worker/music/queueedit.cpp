@@ -1,10 +1,12 @@
 #include "queueedit.h"
 
 #include "keptlist.h"
+#include "searchadd.h"
 #include "shell/console.h"
 #include "present/encodeutf8.h"
 #include "shell/locks.h"
 #include "shell/values/readint.h"
+#include "shell/values/readtagsearch.h"
 #include "shell/state.h"
 #include "worker/heldrefusal.h"
 #include "worker/queue/recvlisting.h"
@@ -95,6 +97,8 @@ bool mpdunknownpath(mpd_connection *conn)
 
 bool mpdaddtext(mpd_connection *conn, const char *arg, bool aftercurrent)
 {
+    tagsearch search;
+    if (readtagsearch(arg, search)) return mpdaddbytag(conn, search, aftercurrent);
     mpdutf8arg text(arg);
     /* A URL, a song or a folder of the library is added as it is; the
        server tells whether it knows the path, and only a text it does not

@@ -58,8 +58,9 @@ void mpdreportadded(unsigned before, unsigned after);
 /* The same, or "no songs found for ARG" when the queue did not grow. */
 void mpdreportfound(unsigned before, unsigned after, const char *arg);
 
-/* What "queue add" takes, the text arg as typed: a URL, a path of the
-   library, or else a search on every tag; at the end of the queue, or with
+/* What "queue add" takes, the text arg as typed: a search of one tag
+   ("album:OK Computer", "artist=Björk": readtagsearch.h), a URL, a path
+   of the library, or else a search on every tag; at the end of the queue, or with
    aftercurrent right after the current song (the server's "+0", protocol
    0.23.1 on, with a current song).  False when the server refused it or
    the connection failed. */

@@ -1,0 +1,41 @@
+/* melodeck: adding what a search of the library finds (processing
+   thread) */
+#ifndef MELODECK_SEARCHADD_H
+#define MELODECK_SEARCHADD_H
+
+#include <mpd/tag.h>
+
+struct mpd_connection;
+
+namespace melodeck {
+
+struct tagsearch;
+
+enum mpdsearchkind {
+    SEARCH_ANYTAG,
+    SEARCH_TAG,
+    SEARCH_FILE, /* the song's path or URL */
+};
+
+/* One constraint of a search, its text in UTF-8. */
+struct mpdsearchwhat {
+    mpdsearchkind kind;
+    mpd_tag_type tag; /* SEARCH_TAG: which */
+    bool exact;       /* the value is text exactly; else it contains it, case ignored */
+    const char *text;
+};
+
+/* Every library song the constraint matches, appended, or with
+   aftercurrent placed right after the current song (the server's "+0",
+   protocol 0.23.1 on).  In one request from protocol 0.17 on (0.16 for an
+   exact one), where the server adds what it finds; an older server is
+   asked for the songs, which then go in with one command list.  False
+   when the server refused it or the connection failed. */
+bool mpdsearchadd(mpd_connection *conn, const mpdsearchwhat &what, bool aftercurrent);
+
+/* The same for a search of one tag as the player typed it. */
+bool mpdaddbytag(mpd_connection *conn, const tagsearch &search, bool aftercurrent);
+
+}
+
+#endif
