@@ -53,7 +53,7 @@ static bool searchfiles(mpd_connection *conn, const mpdsearchwhat &what, vector<
         }
         mpd_return_pair(conn, pair);
     }
-    return mpd_connection_get_error(conn) == MPD_ERROR_SUCCESS;
+    return mpdanswerended(conn);
 }
 
 /* What an older server found, added with one command list: all of it, or
