@@ -1,4 +1,5 @@
-/* Song text: UTF-8 tag conversion beside the system's iconv, and the
+/* Song text: UTF-8 tag conversion, with its folding, beside the system's
+ * iconv (dropping, and transliterating), and the
  * expansion of the default current-song format.
  *
  *   present_bench --benchmark_min_time=1
@@ -100,11 +101,11 @@ void BM_decodeutf8_text(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * in.size());
 }
 
-void BM_iconv_text(benchmark::State &state)
+void iconvtext(benchmark::State &state, const char *to)
 {
     const std::string &in = text();
     std::vector<char> dst(in.size() + 1);
-    iconv_t cd = iconv_open("ISO-8859-1//IGNORE", "UTF-8");
+    iconv_t cd = iconv_open(to, "UTF-8");
     for (auto _ : state) {
         size_t n = iconvinto(cd, in, dst.data(), dst.size());
         benchmark::DoNotOptimize(n);
@@ -112,6 +113,19 @@ void BM_iconv_text(benchmark::State &state)
     }
     iconv_close(cd);
     state.SetBytesProcessed(state.iterations() * in.size());
+}
+
+/* Dropping what ISO-8859-1 lacks, as the conversion did before it folded;
+   and folding it, as glibc's transliteration does (ř to r, the dashes and
+   quotes to their ASCII forms), the nearest to the conversion's own. */
+void BM_iconv_text(benchmark::State &state)
+{
+    iconvtext(state, "ISO-8859-1//IGNORE");
+}
+
+void BM_iconv_translit_text(benchmark::State &state)
+{
+    iconvtext(state, "ISO-8859-1//TRANSLIT//IGNORE");
 }
 
 /* One call per tag, as the formatter converts them. */
@@ -194,6 +208,7 @@ void BM_formatsong_cpfmt_accented(benchmark::State &state)
 
 BENCHMARK(BM_decodeutf8_text);
 BENCHMARK(BM_iconv_text);
+BENCHMARK(BM_iconv_translit_text);
 BENCHMARK(BM_decodeutf8_pertag);
 BENCHMARK(BM_iconv_pertag);
 BENCHMARK(BM_formatsong_cpfmt_ascii);

@@ -1,5 +1,7 @@
 #include "markup.h"
 
+#include "present/foldtable.h"
+
 #include <vector>
 
 namespace {
@@ -103,7 +105,17 @@ std::string typedtohost(const std::string &utf8)
             out += (char)c;
             i++;
         } else {
-            out += code <= 0xff ? (char)code : '?';
+            if (code <= 0xff) {
+                out += (char)code;
+            } else {
+                /* typed as the plug-in shows the server's text, r for r
+                   with caron, so that it matches what was read */
+                const unsigned char *fold = code < 0x10000 ? melodeck::mpdfoldcodepoint(code) : 0;
+                if (fold && fold[0])
+                    out.append((const char *)fold + 1, fold[0]);
+                else
+                    out += '?';
+            }
             i += 1 + extra;
         }
     }

@@ -20,9 +20,10 @@ const char *markupcolour(int digit);
 
 /* A typed request in the host's bytes: the two characters \f become the
    markup byte and \\ one backslash, so that markup can be typed; text
-   (UTF-8) becomes ISO-8859-1, U+0000..U+00FF one byte each and any other
-   character '?'; bytes that are not UTF-8 are taken as ISO-8859-1
-   already. */
+   (UTF-8) becomes ISO-8859-1, U+0000..U+00FF one byte each, any other
+   character folded as the plug-in folds the server's text (r for r with
+   caron, "-" for a dash), or '?' when it has no fold; bytes that are not
+   UTF-8 are taken as ISO-8859-1 already. */
 std::string typedtohost(const std::string &typed);
 
 #endif

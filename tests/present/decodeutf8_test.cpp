@@ -3,6 +3,7 @@
 #include "songstate.h"
 
 #include "present/decodeutf8.h"
+#include "present/foldtable.h"
 
 #include <errno.h>
 #include <iconv.h>
@@ -24,7 +25,7 @@ const decodecase cases[] = {
     {"controlbytes", std::string("\x00\x01\x0C\x7F", 4), std::string("\x00\x01\x0C\x7F", 4)},
     {"latin1", "\xC2\x80\xC2\xA0\xC3\xA9\xC3\xBF", "\x80\xA0\xE9\xFF"},
     {"bjork", "Bj\xC3\xB6rk", "\x42\x6A\xF6\x72\x6B"},
-    {"twobyteoutside", "a\xC4\x80" "b\xDF\xBF" "c", "abc"},
+    {"twobyteoutside", "a\xCE\x94" "b\xDF\xBF" "c", "abc"},
     {"threebyte", "a\xE0\xA0\x80" "b\xE2\x82\xAC" "c\xEF\xBF\xBF" "d", "abcd"},
     {"surrogate", "a\xED\xA0\x80" "b", "ab"},
     {"fourbyte", "a\xF0\x90\x80\x80" "b\xF0\x9F\x8E\xB5" "c\xF4\x8F\xBF\xBF" "d", "abcd"},
@@ -63,6 +64,8 @@ const decodecase cases[] = {
     {"overlongthree", "a\xE0\x80\x80" "b", "ab"},
     {"overlonglatin1", "a\xE0\x83\xA9" "b", "ab"},
     {"overlongfour", "a\xF0\x80\x80\x80" "b", "ab"},
+    /* overlong forms of characters that fold give nothing either */
+    {"overlongfolded", "a\xE0\x85\x99" "b\xE0\x80\xA0" "c", "abc"},
 
     /* Leads F8 to FB start five-byte, FC and FD six-byte sequences. */
     {"fivebyte", "a\xF8\x88\x80\x80\x80" "b\xFB\xBF\xBF\xBF\xBF" "c", "abc"},
@@ -74,6 +77,43 @@ const decodecase cases[] = {
     {"sixbytetruncatedascii", "A\xFD" "BCDE", "A"},
 
     {"empty", "", ""},
+};
+
+/* What ISO-8859-1 lacks, folded to what it has. */
+const decodecase foldcases[] = {
+    /* letters whose canonical decomposition begins with an ISO-8859-1
+       letter: that letter, its case kept */
+    {"caron", "\xC5\x99\xC4\x8D\xC5\x98\xC4\x8C\xC4\x9B\xC5\xBE", "rcRCez"},
+    {"doubleacute", "\xC5\x91\xC5\xB1\xC5\x90", "ouO"},
+    {"cedilla", "\xC5\x9F\xC5\x9E\xC5\xA3", "sSt"},
+    {"twomarks", "\xE1\xBB\x87\xE1\xBA\xA0\xC7\xBB", "eAa"}, /* e with dot below and circumflex, ... */
+    {"dvorak", "Anton\xC3\xADn Dvo\xC5\x99\xC3\xA1k", "Anton\xEDn Dvor\xE1k"},
+    {"signs", "\xE2\x84\xAA\xE2\x84\xAB", "KA"}, /* Kelvin, Angstrom */
+    /* a mark written apart from its letter is dropped, the letter kept */
+    {"combining", "e\xCC\x81" "a\xCC\x8A", "ea"},
+    /* the letters that Unicode does not decompose */
+    {"undecomposed", "\xC5\x82\xC5\x81\xC4\x91\xC4\x90\xC4\xB1\xC4\xA7\xC4\xA6\xC5\xA7\xC5\xA6", "lLdDihHtT"},
+    {"ligature", "\xC5\x93uvre \xC5\x92", "oeuvre OE"},
+    {"lodz", "\xC5\x81\xC3\xB3" "d\xC5\xBA", "L\xF3" "dz"},
+    /* punctuation */
+    {"quotes", "\xE2\x80\x98" "a\xE2\x80\x99" "b\xE2\x80\x9A" "c\xE2\x80\x9C" "d\xE2\x80\x9D" "e\xE2\x80\x9E",
+     "'a'b'c\"d\"e\""},
+    {"dashes", "a\xE2\x80\x93" "b\xE2\x80\x94" "c", "a-b-c"},
+    {"ellipsis", "so\xE2\x80\xA6", "so..."},
+    {"bullet", "\xE2\x80\xA2 one", "* one"},
+    {"largo", "Largo \xE2\x80\x93 \xE2\x80\x9CNov\xC3\xBD sv\xC4\x9Bt\xE2\x80\x9D\xE2\x80\xA6", "Largo - \"Nov\xFD svet\"..."},
+    /* the spaces U+2000 to U+200A, U+202F, U+205F, U+3000 */
+    {"spaces",
+     "\xE2\x80\x80\xE2\x80\x81\xE2\x80\x82\xE2\x80\x83\xE2\x80\x84\xE2\x80\x85\xE2\x80\x86\xE2\x80\x87"
+     "\xE2\x80\x88\xE2\x80\x89\xE2\x80\x8A\xE2\x80\xAF\xE2\x81\x9F\xE3\x80\x80",
+     "              "},
+    /* what has none of these is left out */
+    {"nozerowidth", "a\xE2\x80\x8B" "b\xE2\x80\x8D" "c", "abc"},
+    {"greek", "\xCE\x9C\xCE\xAF\xCE\xBA\xCE\xB7\xCF\x82 \xCE\x98", " "},
+    {"cyrillic", "\xD0\x9A\xD0\xB8\xD0\xBD\xD0\xBE", ""},
+    {"japanese", "\xE5\x9D\x82\xE6\x9C\xAC\xE9\xBE\x8D\xE4\xB8\x80", ""},
+    {"emoji", "Night \xF0\x9F\x8E\xB5 Mix", "Night  Mix"},
+    {"otherpunctuation", "\xE2\x80\xB9" "a\xE2\x80\xBA\xE2\x82\xAC\xE2\x84\xA2", "a"},
 };
 
 void PrintTo(const decodecase &c, std::ostream *os)
@@ -109,6 +149,47 @@ TEST_P(decodeutf8table, shortdestination)
 
 INSTANTIATE_TEST_SUITE_P(cases, decodeutf8table, ::testing::ValuesIn(cases),
                          [](const ::testing::TestParamInfo<decodecase> &info) { return info.param.name; });
+
+class decodeutf8folds : public ::testing::TestWithParam<decodecase> {};
+
+TEST_P(decodeutf8folds, folds)
+{
+    const decodecase &c = GetParam();
+    std::string dst(c.in.size() + 1 + 16, '\x55');
+    size_t carry = 0;
+    size_t n = decodeutf8((unsigned char *)&dst[0], c.in.size() + 1, (const unsigned char *)c.in.data(), c.in.size(),
+                          &carry);
+    ASSERT_LE(n, c.in.size());
+    EXPECT_EQ(showbytes(dst.substr(0, n)), showbytes(c.out));
+    EXPECT_EQ(carry, c.in.size());
+    EXPECT_EQ(dst.substr(c.in.size() + 1), std::string(16, '\x55'));
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, decodeutf8folds, ::testing::ValuesIn(foldcases),
+                         [](const ::testing::TestParamInfo<decodecase> &info) { return info.param.name; });
+
+/* A fold of several bytes is written whole or not at all: a destination
+   too short for it ends the conversion before its character, and the
+   carry points there, so that a caller can go on. */
+TEST(decodeutf8, writesafoldwholeornot)
+{
+    const std::string in = "ab\xE2\x80\xA6" "c\xC5\x93";
+    struct shortcase {
+        size_t size;
+        std::string out;
+        size_t carry;
+    } cases[] = {
+        {2, "ab", 2}, {3, "ab", 2}, {4, "ab", 2}, {5, "ab...", 5}, {6, "ab...c", 6}, {7, "ab...c", 6}, {8, "ab...coe", 8},
+    };
+    for (const shortcase &c : cases) {
+        std::string dst(c.size + 16, '\x55');
+        size_t carry = 0;
+        size_t n = decodeutf8((unsigned char *)&dst[0], c.size, (const unsigned char *)in.data(), in.size(), &carry);
+        EXPECT_EQ(dst.substr(0, n), c.out) << "size " << c.size;
+        EXPECT_EQ(carry, c.carry) << "size " << c.size;
+        EXPECT_EQ(dst.substr(c.size), std::string(16, '\x55')) << "size " << c.size;
+    }
+}
 
 /* Whatever the bytes: never more than the destination's size nor the
    source's length, and nothing written past the destination. */
@@ -147,9 +228,18 @@ void appendutf8(std::string &s, unsigned cp)
     }
 }
 
+/* What the folding table has for cp, above U+00FF: nothing for most. */
+std::string tablefold(unsigned cp)
+{
+    if (cp >= 0x10000) return "";
+    const unsigned char *fold = mpdfoldcodepoint(cp);
+    return std::string((const char *)fold + 1, fold[0]);
+}
+
 /* Well-formed text with code points from every encoding length, weighted
-   towards what tags hold: ASCII and Latin-1 most, the rest less. */
-std::string randomtext(std::mt19937 &rng, int codepoints)
+   towards what tags hold: ASCII and Latin-1 most, the rest less; with
+   folded false, none that the folding table folds. */
+std::string randomtext(std::mt19937 &rng, int codepoints, bool folded = false)
 {
     struct range {
         unsigned lo, hi;
@@ -163,7 +253,12 @@ std::string randomtext(std::mt19937 &rng, int codepoints)
     std::string s;
     for (int i = 0; i < codepoints; i++) {
         const range &r = ranges[pick(rng)];
-        appendutf8(s, std::uniform_int_distribution<unsigned>(r.lo, r.hi)(rng));
+        unsigned cp = std::uniform_int_distribution<unsigned>(r.lo, r.hi)(rng);
+        if (!folded && cp > 0xFF && !tablefold(cp).empty()) {
+            i--;
+            continue;
+        }
+        appendutf8(s, cp);
     }
     return s;
 }
@@ -188,6 +283,7 @@ bool iconvlatin1(iconv_t cd, const std::string &in, std::string &out)
     return true;
 }
 
+/* On what is not folded the conversion is the system's own. */
 TEST(decodeutf8, agreeswithiconvonwellformedtext)
 {
     iconv_t cd = iconv_open("ISO-8859-1//IGNORE", "UTF-8");
@@ -203,6 +299,38 @@ TEST(decodeutf8, agreeswithiconvonwellformedtext)
         ASSERT_EQ(showbytes(dst), showbytes(expected)) << "input " << showbytes(in);
     }
     iconv_close(cd);
+}
+
+/* Text of every kind, the folded characters among it, comes out as its
+   code points one by one: ASCII and ISO-8859-1 as themselves, the rest as
+   the table folds them. */
+TEST(decodeutf8, foldseachcharacterasthetablehasit)
+{
+    std::mt19937 rng(2025);
+    /* the ranges the table folds in, weighted in */
+    std::uniform_int_distribution<unsigned> latin(0x100, 0x24F), extended(0x1E00, 0x1EFF), punctuation(0x2000, 0x206F);
+    for (int round = 0; round < 2000; round++) {
+        std::string in, expected;
+        int count = round % 60;
+        for (int i = 0; i < count; i++) {
+            unsigned cp;
+            switch (rng() % 6) {
+            case 0: cp = 0x20 + rng() % 0x5F; break;
+            case 1: cp = 0xA0 + rng() % 0x60; break;
+            case 2: cp = latin(rng); break;
+            case 3: cp = extended(rng); break;
+            case 4: cp = punctuation(rng); break;
+            default: cp = 0x300 + rng() % 0xFD00; break;
+            }
+            if (cp >= 0xD800 && cp < 0xE000) cp = 'x';
+            appendutf8(in, cp);
+            expected += cp < 0x100 ? std::string(1, (char)cp) : tablefold(cp);
+        }
+        std::string dst(in.size() + 1, '\0');
+        size_t n = decodeutf8((unsigned char *)&dst[0], dst.size(), (const unsigned char *)in.data(), in.size(), 0);
+        dst.resize(n);
+        ASSERT_EQ(showbytes(dst), showbytes(expected)) << "input " << showbytes(in);
+    }
 }
 
 }

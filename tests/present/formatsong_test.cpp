@@ -52,8 +52,11 @@ formatcase cases[] = {
 
     /* Conversion into ISO-8859-1. */
     {"bjork", {{"Artist", "Bj\xC3\xB6rk"}}, CURRENT, 0, MPDPLAY_PLAY, "%A", "\x42\x6A\xF6\x72\x6B", 260},
-    {"mixedscripts", {{"Title", "Sigur R\xC3\xB3s \xE2\x80\x93 \xC3\x81g\xC3\xA6tis"}}, CURRENT, 0, MPDPLAY_PLAY,
+    {"mixedscripts", {{"Title", "Sigur R\xC3\xB3s \xE2\x98\x85 \xC3\x81g\xC3\xA6tis"}}, CURRENT, 0, MPDPLAY_PLAY,
      "%T", "Sigur R\xF3s  \xC1g\xE6tis", 260},
+    /* what ISO-8859-1 lacks, folded to what it has */
+    {"folded", {{"Title", "Largo \xE2\x80\x93 \xE2\x80\x9CNov\xC3\xBD sv\xC4\x9Bt\xE2\x80\x9D\xE2\x80\xA6"}}, CURRENT, 0,
+     MPDPLAY_PLAY, "%T", "Largo - \"Nov\xFD svet\"...", 260},
     {"titleoutside", {{"Title", "\xE6\x97\xA5\xE6\x9C\xAC"}}, CURRENT, 0, MPDPLAY_PLAY, "%T", "unknown title", 260},
     {"artistoutside", {{"Artist", "\xD0\x9A\xD0\x98\xD0\x9D\xD0\x9E"}}, QUEUED, 0, MPDPLAY_PLAY, "%A",
      "unknown artist", 260},

@@ -41,9 +41,14 @@ TEST(utf2brix, asciiunchanged)
 TEST(utf2brix, converts)
 {
     utf2brix text;
-    const char *out = text.create("Bj\xC3\xB6rk \xE2\x80\x93 J\xC3\xB3ga");
+    const char *out = text.create("Bj\xC3\xB6rk \xE2\x98\x85 J\xC3\xB3ga");
     EXPECT_EQ(std::string(out), "\x42\x6A\xF6\x72\x6B  J\xF3ga");
     EXPECT_EQ(text.len, 11);
+    EXPECT_EQ(text.buf[text.len], '\0');
+    /* what ISO-8859-1 lacks and can be folded */
+    out = text.create("Bj\xC3\xB6rk \xE2\x80\x93 Dvo\xC5\x99\xC3\xA1k");
+    EXPECT_EQ(std::string(out), "\x42\x6A\xF6\x72\x6B - Dvor\xE1k");
+    EXPECT_EQ(text.len, 14);
     EXPECT_EQ(text.buf[text.len], '\0');
 }
 

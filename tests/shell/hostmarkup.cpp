@@ -36,6 +36,8 @@ TEST(hostmarkup, typedtextinthehostcharacterset)
     EXPECT_EQ(typedtohost("a\\\\f b\\x"), "a\\f b\\x");
     EXPECT_EQ(typedtohost("caf\xc3\xa9"), "caf\xe9");
     EXPECT_EQ(typedtohost("\xe2\x82\xac 5"), "? 5");          /* the euro sign is not in the set */
+    EXPECT_EQ(typedtohost("Dvo\xc5\x99\xc3\xa1k \xe2\x80\x93 \xc5\x93"), "Dvor\xe1k - oe"); /* folded */
+    EXPECT_EQ(typedtohost("\xce\x9c \xf0\x9f\x8e\xb5"), "? ?");     /* Greek, an emoji: no fold */
     EXPECT_EQ(typedtohost("caf\xe9"), "caf\xe9");             /* already ISO-8859-1 */
     EXPECT_EQ(typedtohost("\xc3"), "\xc3");                   /* cut sequence */
 }
