@@ -117,6 +117,9 @@ struct mpdconnection {
     bool queuebusy;
     int playstate;
     mpd_connection *conn;
+    /* The game thread shut conn's socket down for the player's
+       disconnect: whatever fails on it from then on is that disconnect. */
+    bool cut;
     mpd_status *status;
     mpd_song *cursong;
 

@@ -11,6 +11,7 @@
 #include "shell/serverextras.h"
 #include "shell/state.h"
 #include "worker/commandqueue.h"
+#include "worker/connectioncut.h"
 
 #include <limits.h>
 #include <string.h>
@@ -131,9 +132,16 @@ int disconnect()
 {
     int oldstate = connection.connstate;
     connection.connstate = MPDCONN_DISCONNECTING;
-    if (queuecommand(MPDCMD_DISCONNECT, "")) return 1;
-    connection.connstate = oldstate;
-    return 0;
+    if (!queuecommand(MPDCMD_DISCONNECT, "")) {
+        connection.connstate = oldstate;
+        return 0;
+    }
+    /* The player's word wins over whatever the server still sends: the
+       request in flight, and any queued before the disconnect, end at
+       once as the disconnect.  Cut once it is queued, in the same locked
+       step, so that the thread finds it pending when the request fails. */
+    mpdcutconnection();
+    return 1;
 }
 
 int queue(const char *value)

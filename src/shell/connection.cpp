@@ -25,6 +25,7 @@ mpdconnection::mpdconnection()
     reconnect = 0;
     retrying = false;
     conn = 0;
+    cut = false;
     status = 0;
     cursong = 0;
     reset();
@@ -49,6 +50,7 @@ void mpdconnection::reset()
         mpd_connection_free(conn);
         conn = 0;
     }
+    cut = false;
     consume = random = repeat = single = false;
     mutedvolume = volume = 0;
     songpos = songid = -1;

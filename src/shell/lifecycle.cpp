@@ -4,12 +4,11 @@
 #include "params/params.h"
 #include "state.h"
 #include "worker/commandqueue.h"
+#include "worker/connectioncut.h"
 #include "worker/processthread.h"
 
 #include <SDL/SDL_thread.h>
-#include <mpd/client.h>
 #include <string.h>
-#include <sys/socket.h>
 
 extern "C" {
 __attribute__((visibility("default"))) melodeck::plugin __plugin;
@@ -97,11 +96,8 @@ static int deinit()
 
     /* A read waiting on a silent or slow server would keep the game
        waiting here up to the time-out; cut under it, the read ends at once
-       and the thread, seeing the run flag cleared, winds down quietly.  A
-       connect still being made has no connection yet and runs its course. */
-    takelock(connlock);
-    if (connection.conn) shutdown(mpd_connection_get_fd(connection.conn), SHUT_RDWR);
-    droplock(connlock);
+       and the thread, seeing the run flag cleared, winds down quietly. */
+    mpdcutconnection();
 
     signalprocessthread();
     SDL_WaitThread(processthread, 0);

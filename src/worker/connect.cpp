@@ -155,7 +155,16 @@ mpdconnectresult mpdconnect(bool retry)
     mpd_connection *conn = mpd_connection_new(to.host, to.port, MPD_TIMEOUT_MS);
     takelock(connlock);
     connection.conn = conn;
+    connection.cut = false;
+    /* A disconnect typed while the greeting was awaited found no socket to
+       cut: it ends the connect before any request can wait on the server. */
+    bool still = wanted(from);
+    if (!still && conn) {
+        mpd_connection_free(conn);
+        connection.conn = 0;
+    }
     droplock(connlock);
+    if (!still) return CONNECT_DROPPED;
     if (!conn) return connectfailed(to, from, retry, CONNECT_UNREACHABLE);
     if (mpd_connection_get_error(conn) != MPD_ERROR_SUCCESS)
         return connectfailed(to, from, retry, whyfailed(conn));

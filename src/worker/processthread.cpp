@@ -136,6 +136,17 @@ static bool mpdcmdrefusable(int code)
    when the connection was kept. */
 static bool commandfailed(int code, mpdretry &retry)
 {
+    /* The player's disconnect cut the connection under the request: no
+       fault of the server's to tell, the request ends as that disconnect,
+       with its line alone. */
+    takelock(connlock);
+    bool cut = connection.cut;
+    droplock(connlock);
+    if (cut) {
+        mpdforgetrefusal();
+        mpdconnectionlost(retry);
+        return false;
+    }
     mpd_connection *conn = connection.conn;
     mpd_error error = conn ? mpd_connection_get_error(conn) : MPD_ERROR_SUCCESS;
     /* A refusal that the command cleared to ask one more thing is its

@@ -86,9 +86,11 @@ void mpdconnectfailed(mpdretry &retry, mpdconnectresult result)
 void mpdconnectionlost(mpdretry &retry)
 {
     takelock(connlock);
-    /* A disconnect of the player's waiting behind the failure: the failure
-       has done what it asked for, and nothing is to come back. */
-    bool asked = connection.connstate == MPDCONN_DISCONNECTING;
+    /* A disconnect of the player's waiting behind the failure, or one that
+       cut the connection under it (a connect may be typed behind that):
+       the failure has done what it asked for, and nothing is to come
+       back. */
+    bool asked = connection.connstate == MPDCONN_DISCONNECTING || connection.cut;
     mpddisconnect(true);
     if (asked)
         mpdretrycancel(retry);

@@ -109,18 +109,23 @@ TEST_F(fullqueue, arefuseddisconnectstaysconnected)
 
 /* A connect the queue cannot take leaves the disconnect on its way and no
    connect pending: a second try is refused the same way, not as "already
-   connecting", and the disconnect then ends in the disconnected state. */
+   connecting", and the disconnect then ends in the disconnected state.
+   The disconnect cuts the held refresh at once: connlock held keeps the
+   thread from ending it (and emptying the queue) meanwhile. */
 TEST_F(fullqueue, arefusedconnectchangesnothing)
 {
     queuenext(LIMIT - 1);
-    ASSERT_EQ(host.setparam("disconnect", ""), 1);
     size_t from = host.linecount();
-    EXPECT_EQ(host.setparam("connect", "127.0.0.1 1 pw"), 0);
-    EXPECT_EQ(host.setparam("connect", "127.0.0.1 1 pw"), 0);
-    EXPECT_EQ(host.linecount(), from);
-    EXPECT_EQ(host.getparam("connect"), "0");
-    /* the disconnect counts from the moment it was taken */
-    EXPECT_EQ(host.getparam("disconnect"), "1");
+    {
+        testsupport::connlockhold hold(host);
+        ASSERT_EQ(host.setparam("disconnect", ""), 1);
+        EXPECT_EQ(host.setparam("connect", "127.0.0.1 1 pw"), 0);
+        EXPECT_EQ(host.setparam("connect", "127.0.0.1 1 pw"), 0);
+        EXPECT_EQ(host.linecount(), from);
+        EXPECT_EQ(host.getparam("connect"), "0");
+        /* the disconnect counts from the moment it was taken */
+        EXPECT_EQ(host.getparam("disconnect"), "1");
+    }
 
     peer.release(gate);
     EXPECT_TRUE(host.waitline("disconnected from mpd", from));

@@ -50,6 +50,28 @@ std::vector<std::string> connectionsto(int port)
     return inodes;
 }
 
+/* The bytes that the server's ends of its established connections on
+   port have received and not read yet (the receive queues in
+   /proc/net/tcp). */
+unsigned long unreadbyserver(int port)
+{
+    std::ifstream tcp("/proc/net/tcp");
+    std::string line;
+    std::getline(tcp, line);
+    char local[16];
+    snprintf(local, sizeof local, "0100007F:%04X", port);
+    unsigned long unread = 0;
+    while (std::getline(tcp, line)) {
+        std::istringstream fields(line);
+        std::string slot, from, to, state, queues;
+        fields >> slot >> from >> to >> state >> queues;
+        size_t colon = queues.find(':');
+        if (from == local && state == "01" && colon != std::string::npos)
+            unread += strtoul(queues.c_str() + colon + 1, nullptr, 16);
+    }
+    return unread;
+}
+
 /* Whether process pid ("self" for this one) has the socket of inode open. */
 bool holds(const std::string &pid, const std::string &inode)
 {
@@ -341,10 +363,11 @@ TEST(reconnect, disconnectduringanattemptendstheretries)
     }
 }
 
-/* The player's "disconnect" waits behind a request that fails first: the
-   failure says so and ends as the disconnect does, with no retry.  The
-   peer fails the request in flight once the disconnect is pending: the
-   end of idle mode, a command queued before the disconnect, a refresh. */
+/* The player's "disconnect" cuts the connection under a request that
+   fails first, or would: the failure is that disconnect's, with its line
+   alone and no retry.  The peer fails the request in flight once the
+   disconnect is pending (the end of idle mode, a refresh), or has failed
+   a command queued before the disconnect just as the disconnect comes. */
 TEST(reconnect, apendingdisconnectisfinalwhentheconnectionbreaksfirst)
 {
     const char BOGUS[] = "no colon here\n";
@@ -376,11 +399,7 @@ TEST(reconnect, apendingdisconnectisfinalwhentheconnectionbreaksfirst)
         }
         ASSERT_TRUE(host.waitline(LOST, from)) << host.transcript();
         EXPECT_EQ(watch(host), std::vector<std::string>{}) << host.transcript();
-        std::vector<std::string> texts = host.texts(from);
-        EXPECT_EQ(texts.size(), 2u) << host.transcript();
-        texts.resize(2);
-        EXPECT_EQ(texts[0].rfind("melodeck: mpd command error (cmd: " + c.error + ") (", 0), 0u) << texts[0];
-        EXPECT_EQ(texts[1], LOST);
+        EXPECT_EQ(host.texts(from), std::vector<std::string>{LOST}) << host.transcript();
         EXPECT_EQ(peer.log().accepted, 1);
         EXPECT_EQ(host.getparam("disconnect"), "1");
     }
@@ -388,17 +407,20 @@ TEST(reconnect, apendingdisconnectisfinalwhentheconnectionbreaksfirst)
 
 /* The same against a real server stopped with SIGSTOP while connected.
    A "disconnect" alone closes the connection as it waits in idle mode, no
-   request made; one queued behind a "next" waits for the next, which fails
-   at the connect's 5 s time-out.  Once the server runs again, nothing
-   connects to it either way. */
+   request made; one queued behind a "next", or typed while the next waits
+   for its answer, cuts the next short, which ends as the disconnect (not
+   at the connection's 5 s time-out, with an error line).  Once the server
+   runs again, nothing connects to it either way. */
 TEST(reconnect, adisconnecttypedwhiletheserverisstoppedisfinal)
 {
+    enum when { ALONE, QUEUED, INFLIGHT };
     struct stopped {
         const char *what;
-        std::vector<std::string> texts;
+        when at;
     } cases[] = {
-        {"the disconnect alone", {LOST}},
-        {"behind a next", {"melodeck: mpd command error (cmd: 7) (Timeout)", LOST}},
+        {"the disconnect alone", ALONE},
+        {"behind a next", QUEUED},
+        {"while a next waits for its answer", INFLIGHT},
     };
     for (const stopped &c : cases) {
         SCOPED_TRACE(c.what);
@@ -407,10 +429,16 @@ TEST(reconnect, adisconnecttypedwhiletheserverisstoppedisfinal)
         connectwithretries(host, server);
         size_t from = host.linecount();
         server.suspend();
-        if (c.texts.size() == 2) {
-            /* both queued before the next's failure is handled */
+        if (c.at == QUEUED) {
+            /* both queued before the next is sent */
             connlockhold hold(host);
             EXPECT_EQ(host.setparam("next"), 1);
+            EXPECT_EQ(host.setparam("disconnect"), 1);
+        } else if (c.at == INFLIGHT) {
+            EXPECT_EQ(host.setparam("next"), 1);
+            /* the next (behind the noidle) waits unread at the stopped
+               server */
+            EXPECT_TRUE(waituntil([&] { return unreadbyserver(server.port()) > 0; }));
             EXPECT_EQ(host.setparam("disconnect"), 1);
         } else {
             EXPECT_EQ(host.setparam("disconnect"), 1);
@@ -418,7 +446,7 @@ TEST(reconnect, adisconnecttypedwhiletheserverisstoppedisfinal)
         ASSERT_TRUE(host.waitline(LOST, from)) << host.transcript();
         server.resume();
         EXPECT_EQ(watch(host), std::vector<std::string>{}) << host.transcript();
-        EXPECT_EQ(host.texts(from), c.texts) << host.transcript();
+        EXPECT_EQ(host.texts(from), std::vector<std::string>{LOST}) << host.transcript();
         EXPECT_EQ(host.getparam("connect"), "0");
         EXPECT_EQ(host.getparam("disconnect"), "1");
         EXPECT_EQ(established(server.port()), 0) << connectionowners(server.port());
