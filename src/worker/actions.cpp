@@ -2,6 +2,7 @@
 
 #include "commandqueue.h"
 #include "request.h"
+#include "seekcurrent.h"
 #include "shell/locks.h"
 #include "shell/values/readint.h"
 #include "shell/values/readseek.h"
@@ -198,7 +199,7 @@ bool mpdseek(const seekvalue &seek)
         }
         bool atend = total > 0 && (target >= total || (seek.kind == SEEK_PERCENT && seek.amount >= 100));
         ok = atend ? mpdseekend(connection.conn)
-                   : mpdanswered(connection.conn, mpd_send_seek_current(connection.conn, (float)target, false));
+                   : mpdseekcurrent(connection.conn, status, target);
     }
     mpd_status_free(status);
     return ok;

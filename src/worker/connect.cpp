@@ -1,6 +1,7 @@
 #include "connect.h"
 
 #include "commandqueue.h"
+#include "dialect.h"
 #include "idlewait.h"
 #include "music/keptlist.h"
 #include "shell/console.h"
@@ -169,6 +170,7 @@ mpdconnectresult mpdconnect(bool retry)
     if (mpd_connection_get_error(conn) != MPD_ERROR_SUCCESS)
         return connectfailed(to, from, retry, whyfailed(conn));
     sendatonce(conn);
+    mpddialectbegin(conn);
     const char *passwords[] = {hostpassword, to.password};
     for (const char *password : passwords)
         if (password[0] && !mpdanswered(conn, mpd_send_password(conn, password)))

@@ -5,6 +5,8 @@
 #include "musichost.h"
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 using namespace paramtest;
 using namespace musictest;
@@ -532,4 +534,29 @@ TEST_F(queueeditfull, anaddcutshortsayswhatitadded)
         EXPECT_TRUE(cached(want.size()));
         stillconnected(from);
     }
+}
+
+/* Another client adding songs all the while: an add says what it added
+   itself, not how much the queue grew meanwhile. */
+TEST_F(queueedit, countswhatitaddedwhileanotherclientadds)
+{
+    std::atomic<bool> stop(false);
+    std::atomic<int> others(0);
+    std::thread other([&] {
+        for (int i = 0; i < 3000 && !stop; i++) {
+            server.mpc({"add", "01-first.flac"});
+            others++;
+        }
+    });
+    EXPECT_TRUE(waituntil([&] { return others > 2; }));
+    for (int round = 0; round < 10; round++) {
+        SCOPED_TRACE(round);
+        int before = others;
+        EXPECT_EQ(run("add \xF6KONOM"), std::vector<printed>{info("added 2 songs")}) << host.transcript();
+        EXPECT_EQ(run("add extra"), std::vector<printed>{info("added 2 songs")}) << host.transcript();
+        /* the other client did add meanwhile */
+        EXPECT_TRUE(waituntil([&] { return others > before; }));
+    }
+    stop = true;
+    other.join();
 }

@@ -26,7 +26,7 @@ TEST(tagaddolder, asksforthesongsandaddsthemtogether)
          {"search Album \"extras\"", "command_list_begin", "add \"extra/06-sixth.flac\"",
           "add \"extra/07-seventh.flac\"", "command_list_end"},
          "added 2 songs"},
-        {"exact, 0.16", "OK MPD 0.16.0\n", "add album=Extras", "", 2, {"findadd Album \"Extras\""},
+        {"exact, 0.16", "OK MPD 0.16.0\n", "add album=Extras", "", 2, {"command_list_ok_begin", "findadd Album \"Extras\"", "command_list_end"},
          "added 2 songs"},
         {"exact, 0.15", "OK MPD 0.15.0\n", "add file=extra/06-sixth.flac",
          "file: extra/06-sixth.flac\nOK\n", 1,
@@ -47,7 +47,8 @@ TEST(tagaddolder, asksforthesongsandaddsthemtogether)
         int gate = peer.hold("status", before);
         ASSERT_TRUE(connectpeer(host, peer, 5));
         ASSERT_TRUE(peer.waitheld(gate));
-        /* Held in a refresh: the add's two statuses come next. */
+        /* Held in a refresh: the statuses around an add in one request
+           come next. */
         peer.answer("status", before, 1);
         if (!c.searchreply.empty()) {
             peer.answer("search", c.searchreply, 1);

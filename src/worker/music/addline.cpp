@@ -1,5 +1,6 @@
 #include "queueedit.h"
 
+#include "addcount.h"
 #include "keptlist.h"
 #include "worker/request.h"
 
@@ -13,14 +14,14 @@ namespace melodeck {
 static bool findadd(mpd_connection *conn, mpd_tag_type tag, const char *value, mpd_tag_type artisttag,
                     const char *artist, bool aftercurrent)
 {
-    if (!mpd_search_add_db_songs(conn, true)) return false;
+    if (!mpdaddbegin(conn) || !mpd_search_add_db_songs(conn, true)) return false;
     if (!mpd_search_add_tag_constraint(conn, MPD_OPERATOR_DEFAULT, tag, value) ||
         (artist && !mpd_search_add_tag_constraint(conn, MPD_OPERATOR_DEFAULT, artisttag, artist)) ||
         (aftercurrent && !mpd_search_add_position(conn, 0, MPD_POSITION_AFTER_CURRENT))) {
         mpd_search_cancel(conn);
         return false;
     }
-    return mpdanswered(conn, mpd_search_commit(conn));
+    return mpdaddanswered(conn, mpd_search_commit(conn));
 }
 
 bool mpdaddline(mpd_connection *conn, const mpdlistline &line, bool aftercurrent)
@@ -32,12 +33,15 @@ bool mpdaddline(mpd_connection *conn, const mpdlistline &line, bool aftercurrent
         return findadd(conn, MPD_TAG_ALBUM, line.name, line.albumartist ? MPD_TAG_ALBUM_ARTIST : MPD_TAG_ARTIST,
                        line.artist[0] ? line.artist : 0, aftercurrent);
     case MPDLINE_PLAYLIST:
-        return mpdanswered(conn, aftercurrent ? mpd_send_load_range_to(conn, line.name, 0, UINT_MAX, 0,
-                                                                       MPD_POSITION_AFTER_CURRENT)
-                                              : mpd_send_load(conn, line.name));
+        return mpdaddanswered(conn, mpdaddbegin(conn) &&
+                                        (aftercurrent ? mpd_send_load_range_to(conn, line.name, 0, UINT_MAX, 0,
+                                                                               MPD_POSITION_AFTER_CURRENT)
+                                                      : mpd_send_load(conn, line.name)));
     default: /* a folder or a song, by its path */
-        return mpdanswered(conn, aftercurrent ? mpd_send_add_whence(conn, line.name, 0, MPD_POSITION_AFTER_CURRENT)
-                                              : mpd_send_add(conn, line.name));
+        return mpdaddanswered(conn, mpdaddbegin(conn) &&
+                                        (aftercurrent ? mpd_send_add_whence(conn, line.name, 0,
+                                                                            MPD_POSITION_AFTER_CURRENT)
+                                                      : mpd_send_add(conn, line.name)));
     }
 }
 

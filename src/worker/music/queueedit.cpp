@@ -1,5 +1,6 @@
 #include "queueedit.h"
 
+#include "addcount.h"
 #include "keptlist.h"
 #include "searchadd.h"
 #include "shell/console.h"
@@ -8,6 +9,7 @@
 #include "shell/values/readint.h"
 #include "shell/values/readtagsearch.h"
 #include "shell/state.h"
+#include "worker/dialect.h"
 #include "worker/heldrefusal.h"
 #include "worker/queue/recvlisting.h"
 #include "worker/request.h"
@@ -62,11 +64,15 @@ bool mpdserverqueuelength(mpd_connection *conn, unsigned &length)
     return true;
 }
 
+void mpdreportcount(unsigned added)
+{
+    conmsgsafe(MSG_INFO, "added %u song%s", added, added == 1 ? "" : "s");
+}
+
 void mpdreportadded(unsigned before, unsigned after)
 {
     /* Another client may have shortened the queue meanwhile. */
-    unsigned n = after > before ? after - before : 0;
-    conmsgsafe(MSG_INFO, "added %u song%s", n, n == 1 ? "" : "s");
+    mpdreportcount(after > before ? after - before : 0);
 }
 
 bool mpdaddrefused(mpd_connection *conn, unsigned before)
@@ -74,19 +80,6 @@ bool mpdaddrefused(mpd_connection *conn, unsigned before)
     unsigned after;
     if (mpdholdrefusal(conn) && mpdserverqueuelength(conn, after) && after > before) mpdreportadded(before, after);
     return false;
-}
-
-/* The server's searchadd on any tag, ignoring case, in one request; with
-   aftercurrent right after the current song. */
-static bool searchadd(mpd_connection *conn, const char *text, bool aftercurrent)
-{
-    if (!mpd_search_add_db_songs(conn, false)) return false;
-    if (!mpd_search_add_any_tag_constraint(conn, MPD_OPERATOR_DEFAULT, text) ||
-        (aftercurrent && !mpd_search_add_position(conn, 0, MPD_POSITION_AFTER_CURRENT))) {
-        mpd_search_cancel(conn);
-        return false;
-    }
-    return mpdanswered(conn, mpd_search_commit(conn));
 }
 
 bool mpdunknownpath(mpd_connection *conn)
@@ -103,16 +96,27 @@ bool mpdaddtext(mpd_connection *conn, const char *arg, bool aftercurrent)
     /* A URL, a song or a folder of the library is added as it is; the
        server tells whether it knows the path, and only a text it does not
        know is searched for. */
-    bool added = mpdanswered(conn, aftercurrent ? mpd_send_add_whence(conn, text.text, 0, MPD_POSITION_AFTER_CURRENT)
-                                                : mpd_send_add(conn, text.text));
+    bool added = mpdaddanswered(conn, mpdaddbegin(conn) &&
+                                          (aftercurrent ? mpd_send_add_whence(conn, text.text, 0, MPD_POSITION_AFTER_CURRENT)
+                                                        : mpd_send_add(conn, text.text)));
     if (added) return true;
-    return !strstr(arg, "://") && mpdunknownpath(conn) && searchadd(conn, text.text, aftercurrent);
+    if (strstr(arg, "://") || !mpdunknownpath(conn)) return false;
+    mpdsearchwhat any = {SEARCH_ANYTAG, MPD_TAG_UNKNOWN, false, text.text};
+    return mpdsearchadd(conn, any, aftercurrent);
 }
 
-void mpdreportfound(unsigned before, unsigned after, const char *arg)
+bool mpdaddfailed(mpd_connection *conn)
 {
-    if (after > before)
-        mpdreportadded(before, after);
+    if (addcount.added == 0)
+        return addcount.before != MPDADD_UNKNOWN ? mpdaddrefused(conn, addcount.before) : false;
+    if (mpdholdrefusal(conn)) mpdreportcount(addcount.added);
+    return false;
+}
+
+void mpdreportfound(const char *arg)
+{
+    if (addcount.added)
+        mpdreportcount(addcount.added);
     else
         conmsgsafe(MSG_INFO, "no songs found for %s", arg);
 }
@@ -124,11 +128,9 @@ bool mpdqueueadd(const char *arg)
     mpdpick pick = mpdlistpick(arg, MPDLINES_NAMED, line);
     if (pick == MPDPICK_REFUSED) return true;
     const mpdlistline *picked = pick == MPDPICK_FOUND ? &line : 0;
-    unsigned before, after;
-    if (!mpdserverqueuelength(conn, before)) return false;
-    if (!mpdaddchosen(conn, arg, picked, false)) return mpdaddrefused(conn, before);
-    if (!mpdserverqueuelength(conn, after)) return false;
-    mpdreportfound(before, after, picked ? picked->shown : arg);
+    mpdaddforget();
+    if (!mpdaddchosen(conn, arg, picked, false)) return mpdaddfailed(conn);
+    mpdreportfound(picked ? picked->shown : arg);
     return true;
 }
 
@@ -140,16 +142,54 @@ static unsigned position(const char *text)
     return (unsigned)readint(text);
 }
 
+/* The entries first to last, both included, one delete each in command
+   lists, the highest position first so that each leaves the positions of
+   those still to go (as mpc deletes a run). */
+static bool deleteeach(mpd_connection *conn, unsigned first, unsigned last)
+{
+    for (unsigned end = last + 1; end > first;) {
+        unsigned begin = end - first > MPDEDIT_LISTSIZE ? end - MPDEDIT_LISTSIZE : first;
+        bool sent = mpd_command_list_begin(conn, false);
+        for (unsigned pos = end; sent && pos > begin; pos--) sent = mpd_send_delete(conn, pos - 1);
+        if (!mpdanswered(conn, sent && mpd_command_list_end(conn))) return false;
+        end = begin;
+    }
+    return true;
+}
+
+/* A run deleted entry by entry, for a server that reads no range (BPD):
+   cut at the queue's end as a range is; one that begins right at the end
+   deletes nothing, as a range there does, and one past it is refused by
+   the server itself, with its own words.  fit: the run began within the
+   queue. */
+static bool deletesingly(mpd_connection *conn, unsigned first, unsigned last, bool &fit)
+{
+    unsigned length;
+    if (!mpdserverqueuelength(conn, length)) return false;
+    fit = first < length;
+    if (first == length) return true;
+    if (fit && last >= length) last = length - 1;
+    return deleteeach(conn, first, fit ? last : first);
+}
+
 bool mpdqueuedel(const char *arg)
 {
+    mpd_connection *conn = connection.conn;
     const char *dash = strchr(arg, '-');
-    if (!dash) return mpdanswered(connection.conn, mpd_send_delete(connection.conn, position(arg)));
+    if (!dash) return mpdanswered(conn, mpd_send_delete(conn, position(arg)));
     /* Both ends included.  An end saturated at the int range stands for
        "to the end of the queue" (libmpdclient's open end), since the
        server takes no number that large. */
-    unsigned last = position(dash + 1);
-    return mpdanswered(connection.conn, mpd_send_delete_range(connection.conn, position(arg),
-                                                                last == (unsigned)INT_MAX ? UINT_MAX : last + 1));
+    unsigned first = position(arg), last = position(dash + 1);
+    bool fit;
+    if (serverdialect.norangedelete) return deletesingly(conn, first, last, fit);
+    if (mpdanswered(conn, mpd_send_delete_range(conn, first, last == (unsigned)INT_MAX ? UINT_MAX : last + 1)))
+        return true;
+    /* mpd refuses a run past the end so too: only a run within the queue
+       that the single deletes take says that the server reads no range. */
+    if (!mpdrefusedargument(conn) || !deletesingly(conn, first, last, fit)) return false;
+    if (fit) serverdialect.norangedelete = true;
+    return true;
 }
 
 bool mpdqueuemove(const char *arg)

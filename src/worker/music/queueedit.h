@@ -53,17 +53,20 @@ bool mpdunknownpath(mpd_connection *conn);
 /* The queue's length in the server's status; false when the request
    failed. */
 bool mpdserverqueuelength(mpd_connection *conn, unsigned &length);
-/* "added N songs" for the growth from before to after. */
+/* "added N songs". */
+void mpdreportcount(unsigned added);
+/* The same for the growth from before to after. */
 void mpdreportadded(unsigned before, unsigned after);
-/* The same, or "no songs found for ARG" when the queue did not grow. */
-void mpdreportfound(unsigned before, unsigned after, const char *arg);
+/* The same for what the add counted (addcount.h), or "no songs found for
+   ARG" when it added nothing. */
+void mpdreportfound(const char *arg);
 
 /* What "queue add" takes, the text arg as typed: a search of one tag
    ("album:OK Computer", "artist=Björk": readtagsearch.h), a URL, a path
    of the library, or else a search on every tag; at the end of the queue, or with
    aftercurrent right after the current song (the server's "+0", protocol
-   0.23.1 on, with a current song).  False when the server refused it or
-   the connection failed. */
+   0.23.1 on, with a current song), counted in addcount (addcount.h).
+   False when the server refused it or the connection failed. */
 bool mpdaddtext(mpd_connection *conn, const char *arg, bool aftercurrent);
 /* What a line of a numbered list stands for, the same way: a folder or a
    song by its path, every song of an artist or of an album (of its
@@ -76,6 +79,14 @@ bool mpdaddchosen(mpd_connection *conn, const char *arg, const mpdlistline *line
    Always false, the request having failed; the refusal is held for the
    error path while the length is asked. */
 bool mpdaddrefused(mpd_connection *conn, unsigned before);
+/* The same for an add that counted (addcount.h): what it added, or the
+   growth since the length ahead of it. */
+bool mpdaddfailed(mpd_connection *conn);
+
+/* The most requests sent in one command list: mpd's bound on a list
+   (max_command_list_size, 2 MiB by default) holds far more, and the
+   server's answer to a list comes only at its end. */
+static const unsigned MPDEDIT_LISTSIZE = 512;
 
 bool mpdqueueadd(const char *arg);
 bool mpdqueuefind(const char *arg);

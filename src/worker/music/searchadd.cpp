@@ -1,8 +1,10 @@
 #include "searchadd.h"
 
+#include "addcount.h"
 #include "queueedit.h"
 #include "shell/values/readtagsearch.h"
 #include "shell/vector.h"
+#include "worker/dialect.h"
 #include "worker/idlewait.h"
 #include "worker/request.h"
 
@@ -56,33 +58,52 @@ static bool searchfiles(mpd_connection *conn, const mpdsearchwhat &what, vector<
     return mpdanswerended(conn);
 }
 
-/* What an older server found, added with one command list: all of it, or
-   up to what the queue's limit lets in, as its searchadd would. */
-static bool addfiles(mpd_connection *conn, const vector<char *> &uris)
+/* What the search found, added in their order, MPDEDIT_LISTSIZE a
+   command list, each counted; with aftercurrent each behind the one
+   before it.  A refusal (the queue's limit reached) names the command of
+   its list it stopped at: the adds ahead of it went in. */
+static bool addfiles(mpd_connection *conn, const vector<char *> &uris, bool aftercurrent)
 {
-    if (uris.empty()) return true;
-    if (!mpd_command_list_begin(conn, false)) return false;
-    for (int i = 0; i < uris.length(); i++)
-        if (!mpd_send_add(conn, uris[i])) return false;
-    return mpdanswered(conn, mpd_command_list_end(conn));
+    unsigned count = (unsigned)uris.length();
+    for (unsigned done = 0; done < count;) {
+        unsigned n = count - done < MPDEDIT_LISTSIZE ? count - done : MPDEDIT_LISTSIZE;
+        bool sent = mpd_command_list_begin(conn, false);
+        for (unsigned i = done; sent && i < done + n; i++)
+            sent = aftercurrent ? mpd_send_add_whence(conn, uris[(int)i], i, MPD_POSITION_AFTER_CURRENT)
+                                : mpd_send_add(conn, uris[(int)i]);
+        if (!mpdanswered(conn, sent && mpd_command_list_end(conn))) {
+            if (mpd_connection_get_error(conn) == MPD_ERROR_SERVER) {
+                int at = mpd_connection_get_server_error_location(conn);
+                if (at > 0 && (unsigned)at < n) mpdaddcounted((unsigned)at);
+            }
+            return false;
+        }
+        mpdaddcounted(n);
+        done += n;
+    }
+    return true;
 }
 
 bool mpdsearchadd(mpd_connection *conn, const mpdsearchwhat &what, bool aftercurrent)
 {
-    bool addsfound = mpd_connection_cmp_server_version(conn, 0, what.exact ? 16 : 17, 0) >= 0;
-    if (!addsfound) {
-        vector<char *> uris;
-        bool ok = searchfiles(conn, what, uris) && addfiles(conn, uris);
-        freeuris(uris);
-        return ok;
+    /* findadd came with protocol 0.16, searchadd with 0.17; a server that
+       refuses one as unknown is asked for the songs from then on. */
+    bool &lacks = what.exact ? serverdialect.nofindadd : serverdialect.nosearchadd;
+    if (!lacks) {
+        if (!mpdaddbegin(conn) || !mpd_search_add_db_songs(conn, what.exact)) return false;
+        if (!constrain(conn, what) ||
+            (aftercurrent && !mpd_search_add_position(conn, 0, MPD_POSITION_AFTER_CURRENT))) {
+            mpd_search_cancel(conn);
+            return false;
+        }
+        if (mpdaddanswered(conn, mpd_search_commit(conn))) return true;
+        if (!mpdrefusedunknown(conn)) return false;
+        lacks = true;
     }
-    if (!mpd_search_add_db_songs(conn, what.exact)) return false;
-    if (!constrain(conn, what) ||
-        (aftercurrent && !mpd_search_add_position(conn, 0, MPD_POSITION_AFTER_CURRENT))) {
-        mpd_search_cancel(conn);
-        return false;
-    }
-    return mpdanswered(conn, mpd_search_commit(conn));
+    vector<char *> uris;
+    bool ok = searchfiles(conn, what, uris) && addfiles(conn, uris, aftercurrent);
+    freeuris(uris);
+    return ok;
 }
 
 bool mpdaddbytag(mpd_connection *conn, const tagsearch &search, bool aftercurrent)

@@ -27,10 +27,12 @@ struct mpdsearchwhat {
 
 /* Every library song the constraint matches, appended, or with
    aftercurrent placed right after the current song (the server's "+0",
-   protocol 0.23.1 on).  In one request from protocol 0.17 on (0.16 for an
-   exact one), where the server adds what it finds; an older server is
-   asked for the songs, which then go in with one command list.  False
-   when the server refused it or the connection failed. */
+   protocol 0.23.1 on), counted in addcount (addcount.h).  In one request
+   from protocol 0.17 on (0.16 for an exact one), where the server adds
+   what it finds; an older server, or one that refuses the request as
+   unknown (remembered for the connection), is asked for the songs, which
+   then go in with command lists.  False when the server refused it or
+   the connection failed. */
 bool mpdsearchadd(mpd_connection *conn, const mpdsearchwhat &what, bool aftercurrent);
 
 /* The same for a search of one tag as the player typed it. */

@@ -6,6 +6,7 @@
 #include "shell/serverextras.h"
 #include "shell/state.h"
 #include "worker/asyncio.h"
+#include "worker/dialect.h"
 #include "worker/idlewait.h"
 #include "worker/request.h"
 
@@ -66,6 +67,27 @@ bool mpdlistoutputs(const char *)
     return true;
 }
 
+static bool switchto(mpd_connection *conn, unsigned id, bool on)
+{
+    return mpdanswered(conn, on ? mpd_send_enable_output(conn, id) : mpd_send_disable_output(conn, id));
+}
+
+/* Over to the other state: toggleoutput, or on a server without it
+   (protocol before 0.18, or one that refuses it as unknown) the switch
+   away from the state last read; an output not read is switched on, for
+   the server to refuse should it have none of that id. */
+static bool toggle(mpd_connection *conn, unsigned id)
+{
+    if (!serverdialect.notoggleoutput) {
+        if (mpdanswered(conn, mpd_send_toggle_output(conn, id))) return true;
+        if (!mpdrefusedunknown(conn)) return false;
+        serverdialect.notoggleoutput = true;
+    }
+    /* The processing thread is the cache's only writer: read unlocked. */
+    const mpdoutput *o = mpdfindoutput(id);
+    return switchto(conn, id, !(o && o->enabled));
+}
+
 bool mpdswitchoutput(const char *arg)
 {
     mpd_connection *conn = connection.conn;
@@ -73,9 +95,7 @@ bool mpdswitchoutput(const char *arg)
     int to;
     /* The game thread let through only what reads. */
     if (mpdreadoutputarg(arg, id, to) != OUTPUTARG_OK) return true;
-    bool ok = mpdanswered(conn, to < 0 ? mpd_send_toggle_output(conn, id)
-                                : to   ? mpd_send_enable_output(conn, id)
-                                       : mpd_send_disable_output(conn, id));
+    bool ok = to < 0 ? toggle(conn, id) : switchto(conn, id, to != 0);
     if (!ok || !mpdreadoutputs(conn)) return false;
     if (const mpdoutput *o = mpdfindoutput(id)) showoutput(*o);
     return true;
