@@ -73,14 +73,27 @@ bool mpdseekcmd(const char *arg)
     return mpdseek(seek);
 }
 
-bool mpdprevious(const char *)
+/* A next or prev with the count of those the player gave while it was
+   pending (empty: one): the steps in one request, as one command list,
+   which ends at the first the server refuses. */
+static bool skip(bool (*send)(mpd_connection *), const char *arg)
 {
-    return mpdanswered(connection.conn, mpd_send_previous(connection.conn));
+    mpd_connection *conn = connection.conn;
+    int count = arg[0] ? readint(arg) : 1;
+    if (count <= 1) return mpdanswered(conn, send(conn));
+    bool sent = mpd_command_list_begin(conn, false);
+    for (int i = 0; sent && i < count; i++) sent = send(conn);
+    return mpdanswered(conn, sent && mpd_command_list_end(conn));
 }
 
-bool mpdnext(const char *)
+bool mpdprevious(const char *arg)
 {
-    return mpdanswered(connection.conn, mpd_send_next(connection.conn));
+    return skip(mpd_send_previous, arg);
+}
+
+bool mpdnext(const char *arg)
+{
+    return skip(mpd_send_next, arg);
 }
 
 bool mpdvolumeup(const char *)

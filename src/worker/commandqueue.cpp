@@ -14,6 +14,12 @@ void mpdcommand::create(int c, const char *text)
 int addmpdcmdandsignal(mpdcommand *cmd)
 {
     takelock(cmdlock);
+    /* Folded into a pending one, it needs no wake-up of its own. */
+    if (mpdcmdmerge(*cmd)) {
+        droplock(cmdlock);
+        delete cmd;
+        return 1;
+    }
     if (mpdcommands.length() >= MPDCMD_LIMIT) {
         droplock(cmdlock);
         delete cmd;

@@ -8,8 +8,21 @@
 namespace melodeck {
 
 /* Host thread: queue cmd unless MPDCMD_LIMIT commands are pending, then wake
-   the processing thread.  Takes cmd over either way; 1 queued, 0 refused. */
+   the processing thread; a repeat of the last pending command is folded
+   into it instead (mpdcmdmerge), whatever the number pending.  Takes cmd
+   over either way; 1 queued or folded, 0 refused. */
 int addmpdcmdandsignal(mpdcommand *cmd);
+
+/* Under cmdlock: fold cmd into the last pending command but the
+   refreshes, where the two in a row do what the one then does, so that a
+   key held down faster than the server answers loses nothing and fills
+   no list: volume steps of one direction add up and a volume set takes
+   the steps behind it along; a next or a prev counts the ones behind it;
+   a seek to a place replaces the one before, and seconds add to a time
+   or to seconds of the same direction.  The folded command keeps a code
+   of the player actions, whose taking up of idle mode is alike
+   (processthread.cpp).  True when folded: cmd is the caller's still. */
+bool mpdcmdmerge(const mpdcommand &cmd);
 
 /* Wake the processing thread if it is waiting. */
 void signalprocessthread();

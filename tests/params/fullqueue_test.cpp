@@ -29,22 +29,24 @@ protected:
 
     void TearDown() override { peer.release(gate); }
 
-    void queuenext(int n)
+    /* n commands, a next and a prev by turns, so that none is a repeat of
+       the one before, which would be folded into it: the last is a prev
+       when n is even. */
+    void queueskips(int n)
     {
-        for (int i = 0; i < n; i++) ASSERT_EQ(host.setparam("next", ""), 1) << i;
+        for (int i = 0; i < n; i++) ASSERT_EQ(host.setparam(i % 2 ? "prev" : "next", ""), 1) << i;
     }
 
-    bool nextsreceived(int n)
+    /* The requests of those n, and of the later ones, once all came. */
+    bool skipsreceived(int n)
     {
-        return peer.waitfor([n](const peerlog &log) {
-            return std::count(log.lines.begin(), log.lines.end(), "next") == n;
-        });
+        return peer.waitfor([n](const peerlog &log) { return skipcount(log.lines) == n; });
     }
 
-    int nextcount() const
+    static int skipcount(const std::vector<std::string> &lines)
     {
-        std::vector<std::string> lines = peer.received();
-        return (int)std::count(lines.begin(), lines.end(), "next");
+        return (int)(std::count(lines.begin(), lines.end(), "next") +
+                     std::count(lines.begin(), lines.end(), "previous"));
     }
 
     testsupport::scriptedpeer peer;
@@ -56,7 +58,7 @@ protected:
 
 TEST_F(fullqueue, thethirtythirdcommandisrefusedsilently)
 {
-    queuenext(LIMIT);
+    queueskips(LIMIT);
     size_t from = host.linecount();
     EXPECT_EQ(host.setparam("next", ""), 0);
     EXPECT_EQ(host.setparam("vol", "40"), 0);
@@ -70,22 +72,45 @@ TEST_F(fullqueue, thethirtythirdcommandisrefusedsilently)
 
     peer.release(gate);
     /* The 32 accepted ones all ran, the refused ones never. */
-    EXPECT_TRUE(nextsreceived(LIMIT)) << host.transcript();
+    EXPECT_TRUE(skipsreceived(LIMIT)) << host.transcript();
     EXPECT_TRUE(peer.waitfor([](const peerlog &log) {
         return std::count(log.lines.begin(), log.lines.end(), "currentsong") >= LIMIT + 1;
     }));
-    EXPECT_EQ(nextcount(), LIMIT);
+    EXPECT_EQ(skipcount(peer.received()), LIMIT);
     std::vector<std::string> received = peer.received();
     EXPECT_EQ(std::count(received.begin(), received.end(), "setvol 40"), 0);
+    EXPECT_EQ(std::count(received.begin(), received.end(), "play \"1\""), 0);
     EXPECT_EQ(host.setparam("next", ""), 1);
-    EXPECT_TRUE(nextsreceived(LIMIT + 1));
+    EXPECT_TRUE(skipsreceived(LIMIT + 1));
+}
+
+/* The limit bounds the distinct commands: with 32 pending, a repeat of the
+   last one is folded into it and accepted, silently, as often as it comes;
+   anything else is refused. */
+TEST_F(fullqueue, arepeatofthelastcommandisfoldedin)
+{
+    queueskips(LIMIT);
+    size_t from = host.linecount();
+    for (int i = 0; i < 3; i++) EXPECT_EQ(host.setparam("prev", ""), 1) << i;
+    EXPECT_EQ(host.setparam("next", ""), 0);
+    EXPECT_EQ(host.linecount(), from);
+
+    peer.release(gate);
+    /* The last prev counts four: its requests go out together. */
+    EXPECT_TRUE(skipsreceived(LIMIT + 3)) << host.transcript();
+    std::vector<std::string> received = peer.received();
+    std::vector<std::string> tail = {"command_list_begin", "previous", "previous", "previous", "previous",
+                                     "command_list_end"};
+    EXPECT_NE(std::search(received.begin(), received.end(), tail.begin(), tail.end()), received.end())
+        << host.transcript();
+    EXPECT_EQ(host.linecount(), from) << host.transcript();
 }
 
 /* A disconnect the queue cannot take leaves the plug-in connected: it is
    not left disconnecting with the connection still open. */
 TEST_F(fullqueue, arefuseddisconnectstaysconnected)
 {
-    queuenext(LIMIT);
+    queueskips(LIMIT);
     size_t from = host.linecount();
     EXPECT_EQ(host.setparam("disconnect", ""), 0);
     EXPECT_EQ(host.getparam("connect"), "1");
@@ -95,7 +120,7 @@ TEST_F(fullqueue, arefuseddisconnectstaysconnected)
     EXPECT_EQ(host.linecount(), from);
 
     peer.release(gate);
-    EXPECT_TRUE(nextsreceived(LIMIT));
+    EXPECT_TRUE(skipsreceived(LIMIT));
     /* Each next queued a refresh behind it: the queue has room again once
        the last of them is under way. */
     EXPECT_TRUE(peer.waitfor([](const peerlog &log) {
@@ -114,7 +139,7 @@ TEST_F(fullqueue, arefuseddisconnectstaysconnected)
    thread from ending it (and emptying the queue) meanwhile. */
 TEST_F(fullqueue, arefusedconnectchangesnothing)
 {
-    queuenext(LIMIT - 1);
+    queueskips(LIMIT - 1);
     size_t from = host.linecount();
     {
         testsupport::connlockhold hold(host);

@@ -42,7 +42,9 @@ std::vector<refusal> refusals()
         {"volume on a server without a mixer",
          nomixer,
          -1,
-         {{"vol", "40"}, {"volp", ""}},
+         /* a crossfade between, so that the step is not folded into
+            the volume set before it */
+         {{"vol", "40"}, {"xfade", "0"}, {"volp", ""}},
          {"mpd command error (cmd: 10) (", "mpd command error (cmd: 8) ("},
          [](testhost &host, const mpdserver &) { return host.getparam("vol") == "-1"; }},
         {"play without the permission",

@@ -341,6 +341,33 @@ TEST_F(actions, seekwhilenotplayingdoesnothing)
     EXPECT_EQ(mpcstate(server), "stopped");
 }
 
+/* A key held down on a command gives it faster than the server answers:
+   every one is taken and none is lost, the repeats folded into the one
+   pending (the thread stopped meanwhile by connlock, at a volume change
+   to the volume the server has already). */
+TEST_F(actions, akeyheldonacommandlosesnothing)
+{
+    EXPECT_EQ(host.setparam("vol", "30"), 1);
+    EXPECT_TRUE(waituntil([&] { return host.getparam("vol") == "30"; }));
+    playat(0);
+    {
+        connlockhold hold(host);
+        EXPECT_EQ(host.setparam("vol", "30"), 1);
+        for (int i = 0; i < 50; i++) EXPECT_EQ(host.setparam("volp"), 1) << i;
+        for (int i = 0; i < 2; i++) EXPECT_EQ(host.setparam("next"), 1) << i;
+        EXPECT_EQ(host.setparam("seek", "1:00"), 1);
+        for (int i = 0; i < 3; i++) EXPECT_EQ(host.setparam("seek", "+10"), 1) << i;
+        EXPECT_EQ(host.setparam("pause"), 1);
+    }
+    EXPECT_TRUE(serveris("paused", 2));
+    EXPECT_EQ(mpcvolume(server), 100);
+    int at = mpcelapsed(server);
+    EXPECT_GE(at, 90);
+    EXPECT_LE(at, 92);
+    EXPECT_TRUE(waituntil([&] { return host.getparam("vol") == "100"; }));
+    EXPECT_EQ(host.getparam("connect"), "1");
+}
+
 /* Each value differs from the one before, so that waiting for it shows
    that its command was executed.  Numbers beyond the int range saturate
    alike in the 32-bit and the 64-bit build. */
