@@ -18,6 +18,13 @@ enum {
     MPDCONN_CONNECTED = 3,
 };
 
+/* The consume and single modes: off, on, or on for one song only. */
+enum {
+    MPDMODE_OFF = 0,
+    MPDMODE_ON = 1,
+    MPDMODE_ONESHOT = 2,
+};
+
 /* Player states as libmpdclient reports them. */
 enum {
     MPDPLAY_UNKNOWN = 0,
@@ -99,10 +106,10 @@ struct mpdconnection {
     int mutedvolume;
     int songid;
     int songpos;
-    bool consume;
+    int consume; /* MPDMODE_OFF, MPDMODE_ON, MPDMODE_ONESHOT */
     bool random;
     bool repeat;
-    bool single;
+    int single; /* as consume */
     unsigned crossfade;
     unsigned kbitrate;
     int verbose;

@@ -1,6 +1,7 @@
 #include "params.h"
 
 #include "present/currentplaying.h"
+#include "present/statusline.h"
 #include "queuerequest.h"
 #include "shell/locks.h"
 #include "shell/serverextras.h"
@@ -53,6 +54,8 @@ bool answerconnected(const char *name, const char *arg, fixedstr &answer)
         answernumber(answer, c.single);
     else if (strcmp(name, "cp") == 0)
         mpdgetcurrentplaying(answer, FIXEDSTR_SIZE, arg);
+    else if (strcmp(name, "status") == 0)
+        mpdstatusline(answer);
     else if (strcmp(name, "vol") == 0)
         answernumber(answer, c.volume);
     else if (strcmp(name, "mute") == 0)

@@ -2,6 +2,7 @@
 
 #include "connectrequest.h"
 #include "present/currentplaying.h"
+#include "present/statusline.h"
 #include "queueeditrequest.h"
 #include "queuerequest.h"
 #include "shell/console.h"
@@ -33,6 +34,14 @@ int show(int value)
     return 1;
 }
 
+int showstatus()
+{
+    fixedstr text;
+    mpdstatusline(text);
+    conmsg(MSG_ERROR, "%s", text);
+    return 1;
+}
+
 int refuse(const char *text)
 {
     conmsg(MSG_ERROR, "%s", text);
@@ -45,6 +54,7 @@ enum valuekind {
     VALUE_IGNORED, /* the command takes none */
     VALUE_NUMBER,
     VALUE_SWITCH, /* 0/1, on/off, ... */
+    VALUE_MODE,   /* a switch, or oneshot */
     VALUE_SEEK,
 };
 
@@ -59,6 +69,8 @@ bool readsas(valuekind kind, const char *value)
         return readnumber(value, n);
     case VALUE_SWITCH:
         return readswitch(value, n);
+    case VALUE_MODE:
+        return readmode(value, n);
     case VALUE_SEEK:
         return readseek(value, seek);
     }
@@ -232,11 +244,12 @@ int connectedrequest(const char *name, const char *value)
     if (strcmp(name, "mute") == 0) return queuecommand(MPDCMD_MUTE, "");
     if (strcmp(name, "queue") == 0) return queue(value);
     if (strcmp(name, "xfade") == 0) return showorqueue((int)connection.crossfade, MPDCMD_XFADE, VALUE_NUMBER, value);
-    if (strcmp(name, "consume") == 0) return showorqueue(connection.consume, MPDCMD_CONSUME, VALUE_SWITCH, value);
+    if (strcmp(name, "consume") == 0) return showorqueue(connection.consume, MPDCMD_CONSUME, VALUE_MODE, value);
     if (strcmp(name, "random") == 0) return showorqueue(connection.random, MPDCMD_RANDOM, VALUE_SWITCH, value);
     if (strcmp(name, "repeat") == 0) return showorqueue(connection.repeat, MPDCMD_REPEAT, VALUE_SWITCH, value);
-    if (strcmp(name, "single") == 0) return showorqueue(connection.single, MPDCMD_SINGLE, VALUE_SWITCH, value);
+    if (strcmp(name, "single") == 0) return showorqueue(connection.single, MPDCMD_SINGLE, VALUE_MODE, value);
     if (strcmp(name, "cp") == 0) return mpdshowcurrentplaying(value);
+    if (strcmp(name, "status") == 0) return showstatus();
     /* The server's audio outputs and its library rescan. */
     if (strcmp(name, "outputs") == 0) return queuecommand(MPDCMD_OUTPUTS, "");
     if (strcmp(name, "output") == 0) return switchoutput(value);

@@ -51,7 +51,8 @@ void mpdconnection::reset()
         conn = 0;
     }
     cut = false;
-    consume = random = repeat = single = false;
+    random = repeat = false;
+    consume = single = MPDMODE_OFF;
     mutedvolume = volume = 0;
     songpos = songid = -1;
     crossfade = kbitrate = queueversion = 0;

@@ -128,31 +128,41 @@ bool mpdcrossfade(const char *arg)
 }
 
 /* on/off, yes/no, true/false or a number; the host thread refused the rest. */
-static bool readmode(const char *arg)
+static bool modeon(const char *arg)
 {
     int n;
     readswitch(arg, n);
     return n != 0;
 }
 
+static bool oneshot(const char *arg)
+{
+    int n;
+    return readmode(arg, n) && n == MPDMODE_ONESHOT;
+}
+
 bool mpdconsume(const char *arg)
 {
-    return mpdanswered(connection.conn, mpd_send_consume(connection.conn, readmode(arg)));
+    /* libmpdclient has no one-shot consume (mpd 0.24's), so it goes out
+       as the server's own word; a server without it refuses the word. */
+    if (oneshot(arg)) return mpdanswered(connection.conn, mpd_send_command(connection.conn, "consume", "oneshot", NULL));
+    return mpdanswered(connection.conn, mpd_send_consume(connection.conn, modeon(arg)));
 }
 
 bool mpdrandom(const char *arg)
 {
-    return mpdanswered(connection.conn, mpd_send_random(connection.conn, readmode(arg)));
+    return mpdanswered(connection.conn, mpd_send_random(connection.conn, modeon(arg)));
 }
 
 bool mpdrepeat(const char *arg)
 {
-    return mpdanswered(connection.conn, mpd_send_repeat(connection.conn, readmode(arg)));
+    return mpdanswered(connection.conn, mpd_send_repeat(connection.conn, modeon(arg)));
 }
 
 bool mpdsingle(const char *arg)
 {
-    return mpdanswered(connection.conn, mpd_send_single(connection.conn, readmode(arg)));
+    if (oneshot(arg)) return mpdanswered(connection.conn, mpd_send_single_state(connection.conn, MPD_SINGLE_ONESHOT));
+    return mpdanswered(connection.conn, mpd_send_single(connection.conn, modeon(arg)));
 }
 
 bool mpdsetvolume(int volume)

@@ -116,12 +116,25 @@ static bool expect(listline got, listline want)
     return false;
 }
 
+/* Whether the status last read has mpd 0.24's one-shot consume, which
+   libmpdclient reads as off. */
+static bool consumeoneshot;
+
 static bool readstatus(mpd_async *async, mpd_parser *parser, long long start, mpd_status *status)
 {
     mpd_pair pair;
     listline got;
-    while ((got = readlistline(async, parser, start, pair)) == LIST_PAIR) mpd_status_feed(status, &pair);
+    consumeoneshot = false;
+    while ((got = readlistline(async, parser, start, pair)) == LIST_PAIR) {
+        if (strcmp(pair.name, "consume") == 0) consumeoneshot = strcmp(pair.value, "oneshot") == 0;
+        mpd_status_feed(status, &pair);
+    }
     return expect(got, LIST_OK);
+}
+
+static int singlemode(mpd_single_state state)
+{
+    return state == MPD_SINGLE_ONESHOT ? MPDMODE_ONESHOT : state == MPD_SINGLE_ON ? MPDMODE_ON : MPDMODE_OFF;
 }
 
 /* The times of a song, which nothing here shows: libmpdclient reads each
@@ -232,10 +245,10 @@ bool mpdrefresh(bool &announcesong)
     connection.songpos = mpd_status_get_song_pos(status);
     connection.crossfade = mpd_status_get_crossfade(status);
     connection.kbitrate = mpd_status_get_kbit_rate(status);
-    connection.consume = mpd_status_get_consume(status);
+    connection.consume = consumeoneshot ? MPDMODE_ONESHOT : mpd_status_get_consume(status) ? MPDMODE_ON : MPDMODE_OFF;
     connection.random = mpd_status_get_random(status);
     connection.repeat = mpd_status_get_repeat(status);
-    connection.single = mpd_status_get_single(status);
+    connection.single = singlemode(mpd_status_get_single_state(status));
     connection.playstate = mpd_status_get_state(status);
     if (announcesong && connection.verbose != 0 && songid >= 0) mpdshowcurrentplaying(0);
     bool retagging = retag && retagsince != version;

@@ -162,6 +162,38 @@ TEST_F(typedvalues, switches)
     expectqueued(set("pause", "  "), MPDCMD_PAUSE, "", "pause blanks");
 }
 
+/* consume and single take "oneshot" too, in any case; the other modes and
+   pause do not. */
+TEST_F(typedvalues, oneshot)
+{
+    for (const char *value : {"oneshot", "ONESHOT", " OneShot "}) {
+        for (const auto &name : {std::make_pair("consume", MPDCMD_CONSUME), std::make_pair("single", MPDCMD_SINGLE)}) {
+            std::string what = std::string(name.first) + " '" + value + "'";
+            fixedstr trimmed;
+            trimblanks(trimmed, value);
+            expectqueued(set(name.first, value), name.second, trimmed, what);
+            int n = -1;
+            EXPECT_TRUE(readmode(trimmed, n)) << what;
+            EXPECT_EQ(n, MPDMODE_ONESHOT) << what;
+        }
+        for (const char *name : {"random", "repeat", "pause"})
+            expectrefused(set(name, value), std::string("error: invalid number: ") + value, name);
+    }
+    for (const char *value : {"one", "oneshot1", "once"})
+        expectrefused(set("single", value), std::string("error: invalid number: ") + value, value);
+    /* Numbers are on or off, never one-shot. */
+    int n = -1;
+    EXPECT_TRUE(readmode("on", n));
+    EXPECT_EQ(n, 1);
+    EXPECT_TRUE(readmode("2", n));
+    EXPECT_EQ(n, MPDMODE_ON);
+    EXPECT_TRUE(readmode("off", n));
+    EXPECT_EQ(n, MPDMODE_OFF);
+    /* Shown as it is cached. */
+    connection.single = MPDMODE_ONESHOT;
+    EXPECT_EQ(set("single", "").lines, std::vector<std::string>{"melodeck: 2"});
+}
+
 /* Every form of a seek, read back as the processing thread will. */
 TEST_F(typedvalues, seekforms)
 {

@@ -409,3 +409,25 @@ TEST_F(mopidy, addsthesongsofonetag)
     EXPECT_TRUE(followsserver(host, s));
     EXPECT_TRUE(keptconnection(host));
 }
+
+/* Mopidy has no one-shot modes: each refused with its own words, the
+   connection and the mode kept; the status line from what it reports. */
+TEST_F(mopidy, oneshotmodesrefusedandthestatusline)
+{
+    mpdserver &s = *server;
+    EXPECT_EQ(host.setparam("single", "1"), 1);
+    EXPECT_TRUE(waituntil([&] { return host.getparam("single") == "1"; }));
+    EXPECT_EQ(host.setparam("single", "oneshot"), 1);
+    EXPECT_TRUE(host.waitline(errorline(16, "incorrect arguments"))) << host.transcript();
+    EXPECT_EQ(host.setparam("consume", "oneshot"), 1);
+    EXPECT_TRUE(host.waitline(errorline(13, "incorrect arguments"))) << host.transcript();
+    EXPECT_EQ(host.getparam("connect"), "1");
+    EXPECT_EQ(mpcmode(s, "single"), "on");
+    EXPECT_EQ(host.setparam("play", "1"), 1);
+    EXPECT_TRUE(waituntil([&] {
+        return host.getparam("status") == "playing 2/5 vol 50% -repeat -random single -consume xfade 0";
+    })) << host.getparam("status");
+    EXPECT_EQ(host.setparam("single", "0"), 1);
+    EXPECT_TRUE(waituntil([&] { return host.getparam("single") == "0"; }));
+    EXPECT_EQ(host.count(plugintext("disconnected from mpd")), 0);
+}

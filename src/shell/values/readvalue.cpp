@@ -2,6 +2,8 @@
 
 #include "readint.h"
 
+#include "mpdtypes.h"
+
 #include <string.h>
 #include <strings.h>
 
@@ -50,6 +52,19 @@ bool readswitch(const char *text, int &n)
             return true;
         }
     return readnumber(text, n);
+}
+
+bool readmode(const char *text, int &n)
+{
+    fixedstr word;
+    trimblanks(word, text);
+    if (strcasecmp(word, "oneshot") == 0) {
+        n = MPDMODE_ONESHOT;
+        return true;
+    }
+    bool read = readswitch(text, n);
+    n = n != 0 ? MPDMODE_ON : MPDMODE_OFF;
+    return read;
 }
 
 bool startswithsign(const char *text)

@@ -23,6 +23,11 @@ bool readnumber(const char *text, int &n);
    around, as 1 and 0; any other text as readnumber reads it. */
 bool readswitch(const char *text, int &n);
 
+/* The consume or single mode: "oneshot" in any case, with blanks around,
+   as MPDMODE_ONESHOT; any other text as readswitch reads it, a switch on
+   (any number but 0) as MPDMODE_ON, off as MPDMODE_OFF: "single 2" is on. */
+bool readmode(const char *text, int &n);
+
 /* Whether the text, after its leading blanks, starts with a sign: a change
    from the value the server has rather than a new one ("vol +5"). */
 bool startswithsign(const char *text);
