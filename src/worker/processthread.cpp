@@ -12,6 +12,7 @@
 #include "reconnect.h"
 #include "server/servercommands.h"
 #include "refresh.h"
+#include "timeoutclose.h"
 #include "shell/console.h"
 #include "shell/locks.h"
 #include "shell/serverextras.h"
@@ -165,6 +166,7 @@ static bool commandfailed(int code, mpdretry &retry)
     bool refused =
         mpdcmdrefusable(code) && (held || (error == MPD_ERROR_SERVER && mpd_connection_clear_error(conn)));
     conmsgsafe(MSG_ERROR, "mpd command error (cmd: %d) (%s)", code, text);
+    if (!refused && conn && mpdtimedout(conn)) mpdresetonclose(conn);
     if (!refused) mpdconnectionlost(retry);
     return refused;
 }

@@ -128,6 +128,18 @@ int scriptedpeer::hold(const std::string &command, const std::string &reply, int
     return gate;
 }
 
+int scriptedpeer::freeze(const std::string &command, int times)
+{
+    int gate;
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        gate = (int)gates.size();
+        gates.emplace_back();
+    }
+    addrule(command, FREEZE, "", times, gate);
+    return gate;
+}
+
 int scriptedpeer::holdgreeting(int from)
 {
     std::lock_guard<std::mutex> hold(lock);
@@ -236,6 +248,29 @@ bool scriptedpeer::holdat(int gate)
     return !stopping;
 }
 
+/* As holdat, but nothing is read meanwhile. */
+bool scriptedpeer::frozenat(int gate)
+{
+    std::unique_lock<std::mutex> hold(lock);
+    gates[gate].held++;
+    changed.notify_all();
+    changed.wait(hold, [&] { return gates[gate].open || stopping; });
+    return !stopping;
+}
+
+/* A reset the client sent sets the socket's error; a close it made in
+   the ordinary way leaves the error clear. */
+bool scriptedpeer::resetbyclient()
+{
+    int error = 0;
+    socklen_t len = sizeof error;
+    if (clientfd < 0 || getsockopt(clientfd, SOL_SOCKET, SO_ERROR, &error, &len) != 0 || error == 0) return false;
+    std::lock_guard<std::mutex> hold(lock);
+    seen.resets++;
+    changed.notify_all();
+    return true;
+}
+
 std::string scriptedpeer::takeheldinput()
 {
     std::string taken;
@@ -287,17 +322,7 @@ bool scriptedpeer::respond(const std::string &line, std::string &reply, bool &dr
     tricklems = 0;
     rule r;
     if (!findrule(line, r)) {
-        /* As mpd: idle answers when something changes (never, here) or
-           when noidle ends it; a noidle outside idle gets no answer. */
-        if (matches(line, "idle")) {
-            idling = true;
-            reply.clear();
-        } else if (line == "noidle") {
-            reply = idling ? "OK\n" : "";
-            idling = false;
-        } else {
-            reply = defaultanswer(line);
-        }
+        defaultreply(line, reply);
         return true;
     }
     switch (r.what) {
@@ -319,8 +344,32 @@ bool scriptedpeer::respond(const std::string &line, std::string &reply, bool &dr
         reply = r.reply;
         tricklems = r.everyms;
         break;
+    case FREEZE:
+        if (!frozenat(r.gate)) return false;
+        if (resetbyclient()) {
+            drop = true;
+            reply.clear();
+            break;
+        }
+        defaultreply(line, reply);
+        break;
     }
     return true;
+}
+
+/* As mpd: idle answers when something changes (never, here) or when
+   noidle ends it; a noidle outside idle gets no answer. */
+void scriptedpeer::defaultreply(const std::string &line, std::string &reply)
+{
+    if (matches(line, "idle")) {
+        idling = true;
+        reply.clear();
+    } else if (line == "noidle") {
+        reply = idling ? "OK\n" : "";
+        idling = false;
+    } else {
+        reply = defaultanswer(line);
+    }
 }
 
 /* Sends piece every everyms until the client closes or the peer stops;

@@ -44,6 +44,8 @@ struct peerlog {
     std::vector<std::string> arrived;
     int accepted = 0;               /* connections accepted */
     int closed = 0;                 /* connections ended, by either side */
+    int resets = 0;                 /* connections a freeze found reset by the
+                                       client: what it sent unread, dropped */
 };
 
 class scriptedpeer {
@@ -70,6 +72,13 @@ public:
        release(gate): the way to keep the client busy for as long as a test
        needs.  Returns the gate. */
     int hold(const std::string &command, const std::string &reply = "", int times = 1);
+    /* A server stopped (SIGSTOP) at command: from that line on nothing is
+       read until release(gate), what the client sends meanwhile staying
+       in the socket.  Then, as mpd, a connection the client has reset is
+       dropped with what it had not read (counted in resets); otherwise the
+       line is answered as by default and the rest read.  Returns the
+       gate. */
+    int freeze(const std::string &command, int times = 1);
     /* Answer with piece, again and again every everyms milliseconds, for as
        long as the client keeps the connection: a listing that never ends
        ("file: ...\n" pieces), or a server that is alive but never finishes
@@ -106,7 +115,7 @@ public:
     bool waitreceived(const std::string &line, size_t from = 0) const;
 
 private:
-    enum action { ANSWER, HANG, DROP, HOLD, TRICKLE };
+    enum action { ANSWER, HANG, DROP, HOLD, TRICKLE, FREEZE };
     struct rule {
         std::string command;
         action what;
@@ -128,6 +137,9 @@ private:
     void trickleto(int fd, const std::string &piece, int everyms);
     bool findrule(const std::string &line, rule &found);
     bool holdat(int gate);
+    bool frozenat(int gate);
+    bool resetbyclient();
+    void defaultreply(const std::string &line, std::string &reply);
     void readwhileheld();
     std::string takeheldinput();
     bool greetingheld(int fd);

@@ -1,10 +1,12 @@
 /* The scripted peer as libmpdclient sees it: the greeting, the default and
-   scripted answers, a dropped connection and the next one, hangs, holds
-   and command lists. */
+   scripted answers, a dropped connection and the next one, hangs, holds,
+   freezes and command lists. */
 #include "scriptedpeer.h"
 
 #include <gtest/gtest.h>
 #include <mpd/client.h>
+
+#include <sys/socket.h>
 
 #include <thread>
 
@@ -168,4 +170,34 @@ TEST(scriptedpeer, commandlists)
     ASSERT_TRUE(mpd_command_list_end(c.conn));
     EXPECT_FALSE(mpd_response_finish(c.conn));
     EXPECT_EQ(c.message(), "not now");
+}
+
+/* A freeze reads nothing more from its line on: what comes meanwhile
+   stays in the socket.  Let go, the peer reads it after an ordinary close,
+   and drops it after a reset, which it counts. */
+TEST(scriptedpeer, afreezereadsnothinguntilletgo)
+{
+    for (bool reset : {false, true}) {
+        SCOPED_TRACE(reset ? "reset" : "closed");
+        scriptedpeer peer;
+        int gate = peer.freeze("ping");
+        {
+            client c(peer);
+            ASSERT_EQ(c.error(), MPD_ERROR_SUCCESS) << c.message();
+            ASSERT_TRUE(mpd_send_command(c.conn, "ping", nullptr));
+            ASSERT_TRUE(peer.waitheld(gate));
+            /* behind the answer libmpdclient waits for: on the socket */
+            ASSERT_EQ(send(mpd_connection_get_fd(c.conn), "stop\n", 5, MSG_NOSIGNAL), 5);
+            EXPECT_EQ(peer.log().arrived, std::vector<std::string>{"ping"});
+            if (reset) {
+                linger now = {1, 0};
+                setsockopt(mpd_connection_get_fd(c.conn), SOL_SOCKET, SO_LINGER, &now, sizeof now);
+            }
+        }
+        peer.release(gate);
+        ASSERT_TRUE(peer.waitfor([](const peerlog &log) { return log.closed == 1; }));
+        peerlog log = peer.log();
+        EXPECT_EQ(log.resets, reset ? 1 : 0);
+        EXPECT_EQ(log.lines, reset ? std::vector<std::string>{"ping"} : (std::vector<std::string>{"ping", "stop"}));
+    }
 }

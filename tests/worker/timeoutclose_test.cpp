@@ -1,0 +1,100 @@
+/* A request that timed out does not happen later: the connection is reset,
+   so that a server that was stopped, not gone, drops the request still
+   unread in its socket when it goes on. */
+#include "peerreplies.h"
+#include "support/connectserver.h"
+#include "support/mpcview.h"
+#include "support/mpdserver.h"
+#include "support/scriptedpeer.h"
+#include "support/testhost.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace testsupport;
+
+/* The peer stops reading at the idle it is sent once connected, as a
+   stopped server does; a "next" given then waits unread in its socket,
+   with the noidle ahead of it, until the time-out.  Let go after that,
+   the peer finds the connection reset: neither line reaches it.  The idle
+   second's refresh may come first on a stalled machine, and take the
+   time-out instead: then the try is made again. */
+TEST(timeoutclose, arequestthattimedoutisreset)
+{
+    bool tried = false;
+    for (int attempt = 0; attempt < 3 && !tried; attempt++) {
+        SCOPED_TRACE(attempt);
+        scriptedpeer peer;
+        testhost host;
+        ASSERT_NE(host.init(), nullptr);
+        ASSERT_TRUE(connectpeer(host, peer, 0));
+        size_t from = host.linecount();
+        int gate = peer.freeze("idle");
+        ASSERT_TRUE(peer.waitheld(gate));
+        size_t received = peer.received().size();
+        EXPECT_EQ(host.setparam("next"), 1);
+        ASSERT_TRUE(host.waitline("disconnected from mpd", from)) << host.transcript();
+        peer.release(gate);
+        ASSERT_TRUE(peer.waitfor([](const peerlog &log) { return log.closed == 1; }));
+        tried = host.hasline(errorline(7, "Timeout"), from);
+        if (!tried) continue;
+        std::vector<std::string> lines = peer.received();
+        EXPECT_EQ(std::vector<std::string>(lines.begin() + received, lines.end()), std::vector<std::string>{})
+            << host.transcript();
+        EXPECT_EQ(peer.log().resets, 1);
+    }
+    EXPECT_TRUE(tried);
+}
+
+/* A refused request, and the connection a player's disconnect closes, are
+   no time-out: closed as ever, what was sent before reaches the peer. */
+TEST(timeoutclose, anordinarycloseisnoreset)
+{
+    scriptedpeer peer;
+    peer.answer("play", "ACK [50@0] {play} the player jammed\n", 1);
+    testhost host;
+    ASSERT_NE(host.init(), nullptr);
+    ASSERT_TRUE(connectpeer(host, peer, 0));
+    size_t from = host.linecount();
+    EXPECT_EQ(host.setparam("play"), 1);
+    EXPECT_TRUE(host.waitline(errorline(2, "the player jammed"), from));
+    int gate = peer.freeze("idle");
+    ASSERT_TRUE(peer.waitheld(gate));
+    EXPECT_EQ(host.setparam("disconnect"), 1);
+    ASSERT_TRUE(host.waitline("disconnected from mpd", from));
+    peer.release(gate);
+    ASSERT_TRUE(peer.waitfor([](const peerlog &log) { return log.closed == 1; }));
+    EXPECT_EQ(peer.log().resets, 0);
+}
+
+/* The same against a real mpd stopped with SIGSTOP: the next typed
+   meanwhile times out, and once the server runs again the song stays
+   the one it was.  mpc's status is answered after the server has dealt
+   with the plug-in's connection, whose end it found waiting.  As above,
+   the idle second's refresh may take the time-out on a stalled machine:
+   then the try is made again. */
+TEST(timeoutclose, astoppedserverdoesnotplaythenextlater)
+{
+    mpdserver server;
+    testhost host;
+    ASSERT_NE(host.init(), nullptr);
+    bool tried = false;
+    for (int attempt = 0; attempt < 3 && !tried; attempt++) {
+        SCOPED_TRACE(attempt);
+        ASSERT_TRUE(connectserver(host, server));
+        EXPECT_EQ(host.setparam("play", "1"), 1);
+        ASSERT_TRUE(
+            waituntil([&] { return host.getparam("play") == "1" && host.getparam("queue", "curpos") == "1"; }));
+        size_t from = host.linecount();
+        server.suspend();
+        EXPECT_EQ(host.setparam("next"), 1);
+        EXPECT_TRUE(host.waitline("disconnected from mpd", from)) << host.transcript();
+        tried = host.hasline(errorline(7, "Timeout"), from);
+        server.resume();
+        if (!tried) continue;
+        EXPECT_EQ(mpcstate(server), "playing");
+        EXPECT_EQ(mpcposition(server), 1);
+    }
+    EXPECT_TRUE(tried) << host.transcript();
+}
