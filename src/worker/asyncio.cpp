@@ -66,6 +66,31 @@ bool mpdasyncflush(mpd_async *async)
     return true;
 }
 
+mpdasyncwaited mpdasyncawait(mpd_async *async, long long start)
+{
+    for (;;) {
+        long long left = start + MPD_TIMEOUT_MS - mpdasyncnow();
+        if (left <= 0) {
+            mpdasyncfail("Timeout");
+            return ASYNC_FAILED;
+        }
+        bool writing = (mpd_async_events(async) & MPD_ASYNC_EVENT_WRITE) != 0;
+        pollfd fd = {mpd_async_get_fd(async), (short)(POLLIN | (writing ? POLLOUT : 0)), 0};
+        int n = poll(&fd, 1, (int)left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            mpdasyncfail(n == 0 ? "Timeout" : strerror(errno));
+            return ASYNC_FAILED;
+        }
+        if ((fd.revents & POLLOUT) && !mpd_async_io(async, MPD_ASYNC_EVENT_WRITE)) {
+            mpdasynclayerfailed(async);
+            return ASYNC_FAILED;
+        }
+        /* the read then tells what an end or an error of the socket was */
+        return fd.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL) ? ASYNC_READABLE : ASYNC_WRITTEN;
+    }
+}
+
 char *mpdasyncline(mpd_async *async, long long start)
 {
     for (;;) {
@@ -74,7 +99,9 @@ char *mpdasyncline(mpd_async *async, long long start)
             mpdasynclayerfailed(async);
             return 0;
         }
-        if (!ready(async, POLLIN, start)) return 0;
+        mpdasyncwaited waited = mpdasyncawait(async, start);
+        if (waited == ASYNC_FAILED) return 0;
+        if (waited == ASYNC_WRITTEN) continue;
         if (!mpd_async_io(async, MPD_ASYNC_EVENT_READ)) {
             mpdasynclayerfailed(async);
             return 0;

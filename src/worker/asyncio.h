@@ -24,6 +24,20 @@ bool mpdasyncflush(mpd_async *async);
    passed. */
 char *mpdasyncline(mpd_async *async, long long start);
 
+/* How a line reader's wait for the socket ended. */
+enum mpdasyncwaited {
+    ASYNC_READABLE, /* bytes (or the connection's end) are there to read */
+    ASYNC_WRITTEN,  /* only some of what the layer holds to send went out */
+    ASYNC_FAILED,   /* the time-out passed, or the wait or the write failed */
+};
+
+/* The wait of every line reader on the layer, whichever buffer it reads
+   into (the layer's own, above, or the long answers' larger one,
+   queue/rawlines.h): until the socket has something to read, within the
+   connection's time-out counted from start, writing out meanwhile what the
+   layer holds to send as the socket takes it. */
+mpdasyncwaited mpdasyncawait(mpd_async *async, long long start);
+
 /* Keep why as the reason of a failure found by the caller; false, for its
    return. */
 bool mpdasyncfail(const char *why);

@@ -1,14 +1,12 @@
 #include "rawlines.h"
 
 #include "worker/asyncio.h"
-#include "worker/connect.h"
 #include "worker/heldrefusal.h"
 #include "recvlisting.h"
 
 #include <errno.h>
 #include <mpd/async.h>
 #include <mpd/client.h>
-#include <poll.h>
 #include <string.h>
 #include <sys/socket.h>
 
@@ -53,19 +51,11 @@ static char *awaitline(mpdrawlines &r)
             mpdasyncfail("Response line too large");
             return 0;
         }
-        bool writing = (mpd_async_events(async) & MPD_ASYNC_EVENT_WRITE) != 0;
-        pollfd p = {r.fd, (short)(POLLIN | (writing ? POLLOUT : 0)), 0};
-        int ready = poll(&p, 1, MPD_TIMEOUT_MS);
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready <= 0) {
-            mpdasyncfail(ready == 0 ? "Timeout" : strerror(errno));
-            return 0;
-        }
-        if ((p.revents & POLLOUT) && !mpd_async_io(async, MPD_ASYNC_EVENT_WRITE)) {
-            mpdasynclayerfailed(async);
-            return 0;
-        }
-        if (!(p.revents & (POLLIN | POLLHUP | POLLERR))) continue;
+        /* the time-out counted afresh at each wait: without a byte for
+           that long, as libmpdclient counts it */
+        mpdasyncwaited waited = mpdasyncawait(async, mpdasyncnow());
+        if (waited == ASYNC_FAILED) return 0;
+        if (waited == ASYNC_WRITTEN) continue;
         ssize_t n = recv(r.fd, r.buf + r.tail, RAWLINES_BUFFER - r.tail, 0);
         if (n <= 0) {
             if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
