@@ -1,7 +1,6 @@
 #include "changefetch.h"
 
 #include "worker/commandqueue.h"
-#include "worker/heldrefusal.h"
 #include "entrydraft.h"
 #include "rawlines.h"
 #include "recvlisting.h"
@@ -96,14 +95,8 @@ mpdreloadresult fetch(mpd_connection *conn, changebuild &b)
         result = mpdrawreloadoutcome(r, listing, n, want);
         if (result == RELOAD_DONE && sent < runs.length() && !sendrun(r, b, runs[sent++])) result = RELOAD_FAILED;
     }
-    if (result == RELOAD_SHORT || result == RELOAD_REFUSED) {
-        for (; read < sent; read++)
-            if (!mpdrawskip(r)) {
-                result = RELOAD_FAILED;
-                break;
-            }
-        mpdforgetrefusal();
-    }
+    if ((result == RELOAD_SHORT || result == RELOAD_REFUSED) && !mpdrawdropinflight(r, sent - read))
+        result = RELOAD_FAILED;
     mpdrawlinesclose(r);
     delete draft;
     return result;

@@ -2,7 +2,6 @@
 
 #include "worker/asyncio.h"
 #include "worker/commandqueue.h"
-#include "worker/heldrefusal.h"
 #include "changeread.h"
 #include "entrydraft.h"
 #include "rawlines.h"
@@ -180,10 +179,9 @@ mpdreloadresult recvwindows(mpdrawlines &r, const char *version, const windows &
                answered too: the queue is loaded another way, and the
                refusal is no error to tell. */
             if (!r.refused) return RELOAD_FAILED;
-            for (start = end; start < sent; start = windowend(w, start))
-                if (!mpdrawskip(r)) return RELOAD_FAILED;
-            mpdforgetrefusal();
-            return RELOAD_REFUSED;
+            int inflight = 0;
+            for (start = end; start < sent; start = windowend(w, start)) inflight++;
+            return mpdrawdropinflight(r, inflight) ? RELOAD_REFUSED : RELOAD_FAILED;
         }
         start = end;
         /* the one after next, which reaches the server while it lists the

@@ -79,7 +79,8 @@ mpdreloadresult recvranges(mpdrawlines &r, unsigned length, vector<mpdentry *> &
                            unsigned &streams)
 {
     unsigned sent = 0;
-    for (int k = 0; k < PIPELINE_DEPTH && sent < length; k++, sent = rangeend(sent, length))
+    int inflight = 0;
+    for (; inflight < PIPELINE_DEPTH && sent < length; inflight++, sent = rangeend(sent, length))
         if (!sendrange(r, sent, length)) return RELOAD_FAILED;
     mpdentrydraft *draft = new mpdentrydraft;
     mpdreloadresult result = RELOAD_DONE;
@@ -91,19 +92,18 @@ mpdreloadresult recvranges(mpdrawlines &r, unsigned length, vector<mpdentry *> &
         }
         unsigned want = rangeend(start, length) - start, got;
         mpdlistingresult listing = mpdrecvrawlisting(r, want, *draft, loaded, ids, streams, got);
+        inflight--;
         result = mpdrawreloadoutcome(r, listing, got, want);
         start += want;
         if (result == RELOAD_DONE && sent < length) {
             if (!sendrange(r, sent, length)) result = RELOAD_FAILED;
             sent = rangeend(sent, length);
+            inflight++;
         }
     }
     delete draft;
-    if (result == RELOAD_SHORT || result == RELOAD_REFUSED) {
-        for (; start < sent; start += QUEUE_BATCH)
-            if (!mpdrawskip(r)) return RELOAD_FAILED;
-        mpdforgetrefusal();
-    }
+    if ((result == RELOAD_SHORT || result == RELOAD_REFUSED) && !mpdrawdropinflight(r, inflight))
+        return RELOAD_FAILED;
     return result;
 }
 

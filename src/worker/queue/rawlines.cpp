@@ -108,4 +108,12 @@ bool mpdrawskip(mpdrawlines &r)
     return r.refused;
 }
 
+bool mpdrawdropinflight(mpdrawlines &r, int inflight)
+{
+    bool whole = true;
+    for (; inflight > 0 && whole; inflight--) whole = mpdrawskip(r);
+    mpdforgetrefusal();
+    return whole;
+}
+
 }

@@ -62,6 +62,13 @@ bool mpdrawpair(char *line, const char *&value);
    when the connection broke. */
 bool mpdrawskip(mpdrawlines &r);
 
+/* The early end of requests kept in flight (the reload's ranges, the
+   fetch's runs, the change list's windows), once an answer ended them (a
+   song gone, a refusal): the inflight answers still to come read and let
+   go, and the refusal that ended them dropped, so that the connection
+   takes requests again.  False when the connection broke. */
+bool mpdrawdropinflight(mpdrawlines &r, int inflight);
+
 }
 
 #endif
