@@ -96,13 +96,14 @@ TEST_F(fullqueue, arepeatofthelastcommandisfoldedin)
     EXPECT_EQ(host.linecount(), from);
 
     peer.release(gate);
-    /* The last prev counts four: its requests go out together. */
+    /* The last prev counts four: its requests go out together, the list's
+       end after the skips that count. */
     EXPECT_TRUE(skipsreceived(LIMIT + 3)) << host.transcript();
-    std::vector<std::string> received = peer.received();
     std::vector<std::string> tail = {"command_list_begin", "previous", "previous", "previous", "previous",
                                      "command_list_end"};
-    EXPECT_NE(std::search(received.begin(), received.end(), tail.begin(), tail.end()), received.end())
-        << host.transcript();
+    EXPECT_TRUE(peer.waitfor([&](const peerlog &log) {
+        return std::search(log.lines.begin(), log.lines.end(), tail.begin(), tail.end()) != log.lines.end();
+    })) << host.transcript();
     EXPECT_EQ(host.linecount(), from) << host.transcript();
 }
 
