@@ -27,7 +27,10 @@ connectvalue parseconnectrequest(const char *value, fixedstr &badport)
     connectvalue result = CONNECTVALUE_OK;
     if (tokens.length() >= 1 && strlen(tokens[0]) >= FIXEDSTR_SIZE) result = CONNECTVALUE_HOSTTOOLONG;
     if (tokens.length() >= 3) fixedstrcopy(connection.password, tokens[2]);
-    if (result == CONNECTVALUE_OK && tokens.length() >= 2 && !readnumber(tokens[1], connection.port)) {
+    /* A port outside a TCP port's range would be cut to 16 bits on the
+       way and reach another one. */
+    if (result == CONNECTVALUE_OK && tokens.length() >= 2 &&
+        (!readnumber(tokens[1], connection.port) || connection.port < 0 || connection.port > 65535)) {
         fixedstrcopy(badport, tokens[1]);
         result = CONNECTVALUE_BADPORT;
     }

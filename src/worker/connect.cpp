@@ -78,8 +78,10 @@ static mpdconnectresult whyfailed(mpd_connection *conn)
     return mpd_connection_get_error(conn) == MPD_ERROR_SERVER ? CONNECT_REFUSED : CONNECT_UNREACHABLE;
 }
 
-/* A failed connect: its line unless quiet or no longer wanted, the object
-   dropped; result, or CONNECT_DROPPED when no longer wanted. */
+/* A failed connect: its line unless quiet (a retry) or no longer wanted,
+   the object dropped; result, or CONNECT_DROPPED when no longer wanted.
+   A retry refused says so all the same, and that the retries end: no
+   later one can help it, and the player would wait for one for ever. */
 static mpdconnectresult connectfailed(const mpdtarget &to, int from, bool quiet, mpdconnectresult result,
                                       const char *why = 0)
 {
@@ -90,14 +92,16 @@ static mpdconnectresult connectfailed(const mpdtarget &to, int from, bool quiet,
     takelock(connlock);
     bool stands = wanted(from);
     if (stands) connection.connstate = MPDCONN_DISCONNECTED;
-    if (stands && !quiet && !conn && !why) conmsgsafe(MSG_ERROR, "couldn't create mpd_connection resource");
-    if (stands && !quiet && (conn || why)) {
+    bool say = !quiet || result == CONNECT_REFUSED;
+    if (stands && say && !conn && !why) conmsgsafe(MSG_ERROR, "couldn't create mpd_connection resource");
+    if (stands && say && (conn || why)) {
         fixedstr name;
         servername(name, conn, to);
         fixedstr why;
         mpdservertext(why, text ? text : "unknown");
         conmsgsafe(MSG_ERROR, "connection to mpd %s failed (%s)", name, why);
     }
+    if (stands && quiet && result == CONNECT_REFUSED) conmsgsafe(MSG_INFO, "reconnect stopped");
     if (conn) mpd_connection_free(conn);
     connection.conn = 0;
     droplock(connlock);

@@ -18,7 +18,8 @@ enum mpdconnectresult {
    as it starts, and report the outcome in the console.  The player's
    connect (retry false) runs while connstate says connecting; a retry of
    the reconnect setting only while the player has asked for nothing
-   (connstate disconnected), and it reports its success alone.  Once the
+   (connstate disconnected), and it reports its success alone, or a
+   refusal, which ends the retries, with "reconnect stopped".  Once the
    player asks for something else, or deinit clears the run flag, the
    connect is dropped: whatever its result, it says nothing, leaves
    connstate as they set it and closes what it made. */

@@ -25,9 +25,10 @@ void mpdretrycancel(mpdretry &retry);
    due sooner, 0 when it is due. */
 unsigned mpdretrywaitms(mpdretry &retry, unsigned maxms);
 
-/* Make the retry that mpdretrywaitms found due, quietly, to the same
-   host, port and password, unless the player has asked for something
-   meanwhile; connstate stays disconnected for the player while it runs.
+/* Make the retry that mpdretrywaitms found due, quietly (but for a
+   refusal, which ends the retries and says so), to the same host, port
+   and password, unless the player has asked for something meanwhile;
+   connstate stays disconnected for the player while it runs.
    True when it connected (a refresh is then to follow). */
 bool mpdretryattempt(mpdretry &retry);
 

@@ -109,10 +109,11 @@ TEST_F(connectparsing, textafterthedigitsisignored)
     drivesserver();
 }
 
-/* A port with no digits at all is refused: nothing is queued, nothing
-   changes, and the next connect is the first to reach a server.  Were it
-   read as 0, the client library would take MPD_PORT, pointed here at a
-   port that refuses, and print its failure first. */
+/* A port with no digits at all, or outside 0-65535 (below), is refused:
+   nothing is queued, nothing changes, and the next connect is the first to
+   reach a server.  Were it read as 0, the client library would take
+   MPD_PORT, pointed here at a port that refuses, and print its failure
+   first. */
 TEST_F(connectparsing, nonnumericportisrefused)
 {
     refusingport refusing;
@@ -120,7 +121,7 @@ TEST_F(connectparsing, nonnumericportisrefused)
     std::string saved = before ? before : "";
     setenv("MPD_PORT", std::to_string(refusing.port()).c_str(), 1);
     size_t from = host.linecount();
-    for (const char *value : {"127.0.0.1 abc", "127.0.0.1 - secret", "127.0.0.1 :6600"}) {
+    for (const char *value : {"127.0.0.1 abc", "127.0.0.1 - secret", "127.0.0.1 :6600", "127.0.0.1 70000x secret"}) {
         setoutcome r = set("connect", value);
         EXPECT_EQ(r.result, 0) << value;
         std::string token = std::string(value).substr(10);
@@ -143,25 +144,21 @@ TEST_F(connectparsing, nonnumericportisrefused)
     drivesserver();
 }
 
-/* Ports past the int range read as the largest int in every build, not
-   as what is left of them in a 32-bit long; the line shows the port as
-   the client library took it, an unsigned number. */
-TEST_F(connectparsing, portsbeyondtheintrangesaturate)
+/* A port outside 0-65535 names no TCP port: refused as a value that is no
+   number is, also past the int range, alike in every build (not as what
+   is left of it in a 32-bit long), nothing queued and the plug-in still
+   disconnected; the highest port is a port. */
+TEST_F(connectparsing, portsoutsidethetcprangearerefused)
 {
-    struct portcase {
-        const char *token;
-        const char *shown;
-    } cases[] = {{"4294967296", "2147483647"},
-                 {"4294967297", "2147483647"},
-                 {"99999999999999999999", "2147483647"},
-                 {"-4294967296", "2147483648"},
-                 {"-1", "4294967295"}};
-    for (const portcase &c : cases) {
-        std::string line = outcome(std::string("127.0.0.1 ") + c.token);
-        EXPECT_EQ(line.rfind(std::string("melodeck: connection to mpd 127.0.0.1:") + c.shown + " failed (", 0), 0u)
-            << c.token << ": " << line;
-        EXPECT_TRUE(waituntil([&] { return get("disconnect").answer == "1"; }));
+    for (const char *token : {"65536", "99999", "4294967296", "4294967297", "99999999999999999999", "-4294967296",
+                              "-1", "-65535"}) {
+        setoutcome r = set("connect", std::string("127.0.0.1 ") + token);
+        EXPECT_EQ(r.result, 0) << token;
+        EXPECT_EQ(r.lines, std::vector<printed>{reply(std::string("error: invalid number: ") + token)}) << token;
+        EXPECT_EQ(answer("disconnect"), "1") << token;
     }
+    std::string line = outcome("127.0.0.1 65535");
+    EXPECT_EQ(line.rfind("melodeck: connection to mpd 127.0.0.1:65535 failed (", 0), 0u) << line;
 }
 
 TEST_F(connectwithpassword, thethirdtokenisthepassword)

@@ -568,11 +568,48 @@ TEST(reconnect, nomoreretriesoncetoldno)
     }
 }
 
+/* The server restarted with the password the plug-in connected with
+   gone: the retry is refused, and says so once, with the server's reason
+   and that the retries end; none follows.  mpc keeps the other password,
+   which stays. */
+TEST(reconnect, aretryrefusedsayswhyandstops)
+{
+    mpdserveroptions options;
+    options.password = true;
+    options.readpassword = "listener";
+    mpdserver server(options);
+    testhost host;
+    ASSERT_NE(host.init(), nullptr);
+    ASSERT_EQ(host.setparam("reconnect", "1"), 1);
+    std::string address = "127.0.0.1:" + std::to_string(server.port());
+    connecthost(host, "127.0.0.1 " + std::to_string(server.port()) + " listener");
+    killserver(host, server);
+    {
+        std::string path = server.folder() + "/mpd.conf";
+        std::ifstream in(path);
+        std::string config((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), kept, line;
+        std::istringstream lines(config);
+        while (std::getline(lines, line))
+            if (line.find("listener") == std::string::npos) kept += line + "\n";
+        ASSERT_NE(kept, config);
+        std::ofstream(path) << kept;
+    }
+    size_t from = host.linecount();
+    server.restart();
+    const std::string failed = "melodeck: connection to mpd " + address + " failed (incorrect password)";
+    ASSERT_TRUE(host.waitline("reconnect stopped", from)) << host.transcript();
+    EXPECT_EQ(watch(host), std::vector<std::string>{}) << host.transcript();
+    EXPECT_EQ(host.texts(from), (std::vector<std::string>{failed, "melodeck: reconnect stopped"}));
+    EXPECT_EQ(host.getparam("connect"), "0");
+    EXPECT_EQ(host.getparam("disconnect"), "1");
+    EXPECT_EQ(established(server.port()), 0) << connectionowners(server.port());
+}
+
 /* What the connect's status read meets decides what follows, for the
    player's connect and for a retry's: a refusal for want of permission is
-   a refused password (one line for the player, none for a retry, and no
-   retry after it); a connection closed there is a server not reached,
-   tried again. */
+   a refused password (its line, for a retry too, which adds that the
+   retries end, and no retry after it); a connection closed there is a
+   server not reached, tried again, quietly for a retry. */
 TEST(reconnect, theconnectsstatusreaddecideswhatfollows)
 {
     const char PERMISSION[] = "ACK [4@0] {status} you don't have permission for \"status\"\n";
@@ -591,7 +628,8 @@ TEST(reconnect, theconnectsstatusreaddecideswhatfollows)
          2},
         {"a retry refused", true, true,
          {"successfully connected to mpd 127.0.0.1:PEER", "mpd command error (cmd: 17) (Connection closed by the server)",
-          "disconnected from mpd"},
+          "disconnected from mpd",
+          "connection to mpd 127.0.0.1:PEER failed (you don't have permission for \"status\")", "reconnect stopped"},
          2},
         {"a retry cut", true, false,
          {"successfully connected to mpd 127.0.0.1:PEER", "mpd command error (cmd: 17) (Connection closed by the server)",
