@@ -77,13 +77,24 @@ void putnumber(songwriter &out, int n)
     out.put(text);
 }
 
+/* The elapsed time of the current song, of duration seconds.  A status
+   whose length is not the song's tells of the song before: BPD's, right
+   after a change, still has that one's time.  The new song is at its
+   start then. */
+int currentelapsed(int duration)
+{
+    int total = (int)mpd_status_get_total_time(connection.status);
+    if (duration > 0 && total > 0 && (total > duration + 1 || duration > total + 1)) return 0;
+    return (int)mpd_status_get_elapsed_time(connection.status);
+}
+
 /* The expansion for a song of duration seconds; current says whether it is
    the very object held as the current song. */
 char *formatsource(const songsource &song, int duration, bool current, char *buf, int size, const char *format)
 {
     if (size <= 0) return buf;
 
-    int elapsed = current ? (int)mpd_status_get_elapsed_time(connection.status) : 0;
+    int elapsed = current ? currentelapsed(duration) : 0;
     /* 64-bit for the product: a long stream's elapsed time times 100 must
        not overflow before the division. */
     int percent = current && duration > 0 ? (int)((long long)elapsed * 100 / duration) : 0;

@@ -1,6 +1,8 @@
 #include "actions.h"
 
+#include "announcewait.h"
 #include "commandqueue.h"
+#include "dialect.h"
 #include "request.h"
 #include "seekcurrent.h"
 #include "shell/locks.h"
@@ -20,7 +22,14 @@ static int clamp(int n, int lo, int hi)
 
 bool mpdplay(const char *arg)
 {
-    if (arg[0]) return mpdanswered(connection.conn, mpd_send_play_pos(connection.conn, (unsigned)readint(arg)));
+    if (arg[0]) {
+        /* The processing thread is the cached queue's only writer: read
+           unlocked.  Should it be behind, the announcement waits one
+           refresh at most. */
+        int pos = readint(arg);
+        if (pos >= 0 && pos < mpdqueue.length()) mpdannounceawait((int)mpdqueue[pos]->id);
+        return mpdanswered(connection.conn, mpd_send_play_pos(connection.conn, (unsigned)pos));
+    }
     return mpdanswered(connection.conn, mpd_send_play(connection.conn));
 }
 
@@ -51,6 +60,7 @@ bool mpdpauseto(const char *arg, bool &changes)
 bool mpdstop(const char *)
 {
     bool ok = mpdanswered(connection.conn, mpd_send_stop(connection.conn));
+    if (ok) mpdannouncestop();
 
     /* What was queued before the stop is void, except the connection
        requests: they already moved connstate, which must keep matching. */
@@ -79,6 +89,7 @@ bool mpdseekcmd(const char *arg)
 static bool skip(bool (*send)(mpd_connection *), const char *arg)
 {
     mpd_connection *conn = connection.conn;
+    mpdannounceawaitchange(connection.songid);
     int count = arg[0] ? readint(arg) : 1;
     if (count <= 1) return mpdanswered(conn, send(conn));
     bool sent = mpd_command_list_begin(conn, false);
@@ -173,7 +184,9 @@ bool mpdsetvolume(int volume)
     droplock(connlock);
     /* Sent without connlock, so that the game thread never waits on the
        server for a volume change. */
-    return mpdanswered(connection.conn, mpd_send_set_volume(connection.conn, (unsigned)v));
+    bool ok = mpdanswered(connection.conn, mpd_send_set_volume(connection.conn, (unsigned)v));
+    serverdialect.setzero = ok && v == 0;
+    return ok;
 }
 
 bool mpdmute()

@@ -1,5 +1,6 @@
 #include "connect.h"
 
+#include "announcewait.h"
 #include "commandqueue.h"
 #include "dialect.h"
 #include "idlewait.h"
@@ -175,6 +176,7 @@ mpdconnectresult mpdconnect(bool retry)
         return connectfailed(to, from, retry, whyfailed(conn));
     sendatonce(conn);
     mpddialectbegin(conn);
+    mpdannounceforget();
     const char *passwords[] = {hostpassword, to.password};
     for (const char *password : passwords)
         if (password[0] && !mpdanswered(conn, mpd_send_password(conn, password)))

@@ -1,7 +1,9 @@
 #include "refresh.h"
 
 #include "present/currentplaying.h"
+#include "announcewait.h"
 #include "asyncio.h"
+#include "dialect.h"
 #include "heldrefusal.h"
 #include "idlewait.h"
 #include "queue/queuechanges.h"
@@ -222,6 +224,16 @@ static void growaside(vector<mpdentry *> &grown, int n)
     grown.ulen = mpdqueue.length();
 }
 
+/* The volume as the status gives it, -1 for a server without a mixer;
+   but BPD leaves it out at 0, so that a status without one right after
+   the plug-in set 0 (a mute) is still 0, and the mute can be undone. */
+static int statusvolume(const mpd_status *status)
+{
+    int volume = mpd_status_get_volume(status);
+    if (volume >= 0) serverdialect.setzero = false;
+    return volume < 0 && serverdialect.setzero ? 0 : volume;
+}
+
 bool mpdrefresh(bool &announcesong)
 {
     mpd_connection *conn = connection.conn;
@@ -234,13 +246,17 @@ bool mpdrefresh(bool &announcesong)
     unsigned version = mpd_status_get_queue_version(status);
     /* songid is written only on this thread, so it is read unlocked. */
     if (!announcesong && songid >= 0) announcesong = songid != connection.songid;
+    /* A song asked for that the status does not show yet is announced by
+       the next refresh; "stopped" after a stop whatever song is named. */
+    bool later = announcesong && mpdannouncewaits(songid);
+    bool stopped = mpdannouncestopped(mpd_status_get_state(status) == MPD_STATE_STOP);
 
     takelock(connlock);
     if (connection.status) mpd_status_free(connection.status);
     if (connection.cursong) mpd_song_free(connection.cursong);
     connection.status = status;
     connection.cursong = cursong;
-    connection.volume = mpd_status_get_volume(status);
+    connection.volume = statusvolume(status);
     connection.songid = songid;
     connection.songpos = mpd_status_get_song_pos(status);
     connection.crossfade = mpd_status_get_crossfade(status);
@@ -250,11 +266,11 @@ bool mpdrefresh(bool &announcesong)
     connection.repeat = mpd_status_get_repeat(status);
     connection.single = singlemode(mpd_status_get_single_state(status));
     connection.playstate = mpd_status_get_state(status);
-    if (announcesong && connection.verbose != 0 && songid >= 0) mpdshowcurrentplaying(0);
+    if (!later && ((announcesong && songid >= 0) || stopped) && connection.verbose != 0) mpdshowcurrentplaying(0);
     bool retagging = retag && retagsince != version;
     if (connection.queueversion != 0 && connection.queueversion == version && !retagging) {
         droplock(connlock);
-        announcesong = false;
+        announcesong = later;
         return true;
     }
     unsigned cachedversion = connection.queueversion, since = cachedversion;
@@ -326,7 +342,7 @@ bool mpdrefresh(bool &announcesong)
     }
     cachedstreams = streams;
 
-    announcesong = false;
+    announcesong = later;
     return reload != RELOAD_FAILED;
 }
 

@@ -3,6 +3,7 @@
 
 #include "foldlatin1.h"
 #include "keptlist.h"
+#include "worker/announcewait.h"
 #include "present/queuesong.h"
 #include "shell/console.h"
 #include "present/decodeutf8.h"
@@ -129,6 +130,7 @@ bool mpdqueuesearchplay(const char *arg, bool &announcesong)
     /* By its id: the entry found is the one played, even should another
        client have moved it since the cache was brought up to date. */
     announcesong = true;
+    mpdannounceawait((int)mpdqueue[pos]->id);
     if (!mpdanswered(connection.conn, mpd_send_play_id(connection.conn, mpdqueue[pos]->id))) return false;
     fixedstr format, entry;
     mpdcopyqfmt(format);
