@@ -18,6 +18,7 @@ void mpddialectbegin(mpd_connection *conn)
     serverdialect.nosearchadd = older(conn, 0, 17);
     serverdialect.noseekcur = older(conn, 0, 17);
     serverdialect.notoggleoutput = older(conn, 0, 18);
+    serverdialect.pollonly = older(conn, 0, 17);
 }
 
 static bool refusedwith(mpd_connection *conn, mpd_server_error code)

@@ -21,6 +21,10 @@ struct mpddialect {
     bool notoggleoutput; /* toggleoutput (0.18): enable or disable */
     bool norangedelete;  /* delete START:END: single deletes */
     bool norangemove;    /* move START:END TO: single moves */
+    /* Idle mode as BPD (protocol 0.16) has it: news that waited is at
+       times answered twice, once after the next request's own answer,
+       which would be read as that one's: polled once a second instead. */
+    bool pollonly;
     /* The last volume the plug-in set, and the server took, was 0: a
        status without a volume then still says 0, as BPD leaves it out at
        0, not that the server has no mixer. */

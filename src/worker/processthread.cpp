@@ -4,6 +4,7 @@
 #include "asyncio.h"
 #include "commandqueue.h"
 #include "connect.h"
+#include "dialect.h"
 #include "heldrefusal.h"
 #include "idlewait.h"
 #include "music/queueedit.h"
@@ -244,7 +245,7 @@ static void idlewait(threadstate &ts)
         return;
     }
     unsigned before = connection.queueversion;
-    mpdidleoutcome outcome = mpdidlewait(connection.conn, ms);
+    mpdidleoutcome outcome = mpdidlewait(serverdialect.pollonly ? 0 : connection.conn, ms);
     if (!connection.conn) return;
     if (outcome == IDLE_NEWS || (outcome == IDLE_TIMEOUT && ms == PROCESS_WAIT_MS)) queuerefresh();
     if (outcome == IDLE_WOKEN || outcome == IDLE_TIMEOUT) outcome = leaveidle(nextcommand());

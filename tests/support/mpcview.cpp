@@ -63,11 +63,9 @@ int mpcvolume(const mpdserver &server)
 
 int mpcqueuelength(const mpdserver &server)
 {
-    std::string list = server.mpc({"playlist"});
-    int n = 0;
-    for (char c : list)
-        if (c == '\n') n++;
-    return n;
+    /* from the status: mpc's listings ask for tag types as BPD cannot
+       answer */
+    return atoi(server.mpcline({"status", "%length%"}).c_str());
 }
 
 int mpccrossfade(const mpdserver &server)

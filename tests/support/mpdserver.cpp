@@ -1,5 +1,7 @@
 #include "support/mpdserver.h"
 
+#include "support/bpdserver.h"
+
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -55,8 +57,12 @@ std::string findprogram(const std::string &name)
    Only async-signal-safe calls between fork and exec: the test process
    has threads.  The child dies with the thread that started it, so no
    server outlives a crashed test. */
-pid_t spawn(const std::vector<std::string> &argv, int outfd)
+pid_t spawn(const std::vector<std::string> &argv, int outfd, const std::string &env = "")
 {
+    std::vector<char *> envp;
+    for (char **e = environ; *e; e++) envp.push_back(*e);
+    if (!env.empty()) envp.push_back(const_cast<char *>(env.c_str()));
+    envp.push_back(nullptr);
     std::string program = findprogram(argv[0]);
     std::vector<char *> args;
     for (const std::string &a : argv) args.push_back(const_cast<char *>(a.c_str()));
@@ -75,7 +81,7 @@ pid_t spawn(const std::vector<std::string> &argv, int outfd)
         dup2(devnull, 0);
         dup2(outfd, 1);
         dup2(outfd, 2);
-        execv(program.c_str(), args.data());
+        execve(program.c_str(), args.data(), envp.data());
         _exit(127);
     }
     close(devnull);
@@ -285,6 +291,7 @@ mpdserver::mpdserver(const mpdserveroptions &opts) : options(opts)
         for (int attempt = 0; attempt < 5 && pid == 0; attempt++) {
             if (portholder >= 0) close(portholder);
             portholder = reserveport(serverport);
+            if (options.program == PROGRAM_BPD && controlholder < 0) controlholder = reserveport(controlport);
             writeconfig();
             if (!startonce()) stop();
         }
@@ -294,6 +301,8 @@ mpdserver::mpdserver(const mpdserveroptions &opts) : options(opts)
         stop();
         if (portholder >= 0) close(portholder);
         portholder = -1;
+        if (controlholder >= 0) close(controlholder);
+        controlholder = -1;
         nftw(dir.c_str(), removeentry, 16, FTW_DEPTH | FTW_PHYS);
         throw;
     }
@@ -303,6 +312,7 @@ mpdserver::~mpdserver()
 {
     stop();
     if (portholder >= 0) close(portholder);
+    if (controlholder >= 0) close(controlholder);
     if (::testing::Test::HasFailure()) {
         std::string l = log();
         if (l.size() > 4000) l = l.substr(l.size() - 4000);
@@ -356,6 +366,11 @@ void mpdserver::writeconfig()
         writemopidyconfig();
         return;
     }
+    if (options.program == PROGRAM_BPD) {
+        /* imported once: a second attempt on another port keeps it */
+        if (access((dir + "/beets/library.db").c_str(), F_OK) != 0) writebpdconfig(dir, musicdir);
+        return;
+    }
     mkdir((dir + "/playlists").c_str(), 0755);
     std::ofstream c(dir + "/mpd.conf");
     c << "music_directory \"" << musicdir << "\"\n"
@@ -396,6 +411,8 @@ bool mpdserver::startonce()
     int out = open((dir + "/mpd.out").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (options.program == PROGRAM_MOPIDY)
         pid = spawn({"mopidy", "--config", dir + "/mopidy.conf"}, out);
+    else if (options.program == PROGRAM_BPD)
+        pid = spawn(bpdcommand(dir, serverport, controlport), out, bpdenvironment(dir));
     else
         pid = spawn({"mpd", "--no-daemon", dir + "/mpd.conf"}, out);
     close(out);
@@ -419,6 +436,7 @@ bool mpdserver::startonce()
 void mpdserver::waitready()
 {
     if (options.program == PROGRAM_MPD) mpc({"update", "--wait"});
+    if (options.program == PROGRAM_BPD && bpdsongs.empty()) bpdsongs = bpduris(dir, musicdir, serverport);
     if (!options.queue.empty()) setqueue(options.queue);
 }
 
@@ -484,6 +502,10 @@ void mpdserver::setqueue(const std::vector<std::string> &uris) const
 std::string mpdserver::songuri(const std::string &file) const
 {
     if (options.program == PROGRAM_MPD || file.find("://") != std::string::npos) return file;
+    if (options.program == PROGRAM_BPD) {
+        auto song = bpdsongs.find(file);
+        return song != bpdsongs.end() ? song->second : file;
+    }
     return "local:track:" + file;
 }
 

@@ -16,6 +16,7 @@
 #ifndef MELODECK_TESTS_MPDSERVER_H
 #define MELODECK_TESTS_MPDSERVER_H
 
+#include <map>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -31,7 +32,7 @@ enum mpdmixer { MIXER_SOFTWARE, MIXER_NONE };
    announces protocol 0.19, for which mpc warns "MPD 0.21 required" (mpc()
    leaves that line out).  It starts in seconds, not a fraction of one:
    share one between the tests of a program where they allow it. */
-enum mpdprogram { PROGRAM_MPD, PROGRAM_MOPIDY };
+enum mpdprogram { PROGRAM_MPD, PROGRAM_MOPIDY, PROGRAM_BPD /* beets' server: bpdserver.h */ };
 
 struct mpdserveroptions {
     /* password "secret@read,add,control,admin" and no default permissions */
@@ -144,6 +145,9 @@ private:
     std::string serverpassword;
     int serverport = 0;
     int portholder = -1; /* the socket that keeps serverport ours */
+    int controlport = 0; /* BPD's second port, held the same way */
+    int controlholder = -1;
+    std::map<std::string, std::string> bpdsongs; /* library file: its URI on BPD */
     pid_t pid = 0;
 };
 
