@@ -8,6 +8,8 @@
 
 namespace melodeck {
 
+/* A refresh's new queue as it is built from the cached one and the change
+   list: mpdqueuechanges (queuechanges.h) says what each part keeps. */
 struct changebuild {
     const vector<mpdentry *> &cached;
     const unsigned *ids;        /* of cached */
@@ -43,6 +45,10 @@ struct changebuild {
    only grew needs none (appending). */
 void begin(changebuild &b);
 
+/* A change of the list, id now at pos: the positions before it filled
+   from the cache, then the cached entry of that id taken over when it is
+   found near its old place and may stand there, or else the position
+   awaited (looked up in the whole cache later, or fetched). */
 void place(changebuild &b, unsigned pos, unsigned id);
 
 /* Before a song listed whole at pos: the positions up to it filled, or,

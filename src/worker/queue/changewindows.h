@@ -9,7 +9,9 @@ struct mpd_connection;
 
 namespace melodeck {
 
-/* idsreused: no position's entry is taken from the cache by its id. */
+/* The server's change list since version since, of a queue now length
+   long, read into b window by window and placed as it comes.
+   idsreused: no position's entry is taken from the cache by its id. */
 mpdreloadresult recvchanges(mpd_connection *conn, unsigned since, unsigned length, bool idsreused, changebuild &b);
 
 }
