@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
+#include <errno.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -42,6 +44,13 @@ std::string defaultanswer(const std::string &line)
 {
     if (line == "status") return scriptedpeer::statusreply();
     return "OK\n";
+}
+
+/* A made answer that is a reply like answer()'s: text alone, sent at
+   once, the connection served on. */
+bool plain(const peeranswer &a)
+{
+    return a.piece.empty() && a.repeat == 0 && a.tail.empty() && a.dripms == 0 && a.after == peeranswer::SERVE;
 }
 
 bool endswith(const std::string &text, const std::string &end)
@@ -93,12 +102,25 @@ void scriptedpeer::addrule(const std::string &command, action what, const std::s
                            int gate, int everyms)
 {
     std::lock_guard<std::mutex> hold(lock);
-    rules.push_back(rule{command, what, reply, times, gate, everyms});
+    rules.push_back(rule{command, what, reply, times, gate, everyms, nullptr});
 }
 
 void scriptedpeer::answer(const std::string &command, const std::string &reply, int times)
 {
     addrule(command, ANSWER, reply, times, -1);
+}
+
+void scriptedpeer::answerwith(const std::string &command,
+                              const std::function<peeranswer(const std::string &)> &make, int times)
+{
+    std::lock_guard<std::mutex> hold(lock);
+    rules.push_back(rule{command, MAKE, "", times, -1, 0, make});
+}
+
+void scriptedpeer::answerpromptly()
+{
+    std::lock_guard<std::mutex> hold(lock);
+    prompt = true;
 }
 
 void scriptedpeer::hang(const std::string &command, int times)
@@ -315,11 +337,14 @@ bool scriptedpeer::greetingheld(int fd)
 }
 
 /* The answer to one command: false when the peer is stopping.  An empty
-   reply is no answer at all. */
-bool scriptedpeer::respond(const std::string &line, std::string &reply, bool &drop, int &tricklems)
+   reply is no answer at all; a made answer that is not plain comes in
+   made, the reply empty. */
+bool scriptedpeer::respond(const std::string &line, std::string &reply, bool &drop, int &tricklems,
+                           peeranswer &made)
 {
     drop = false;
     tricklems = 0;
+    made = peeranswer();
     rule r;
     if (!findrule(line, r)) {
         defaultreply(line, reply);
@@ -353,6 +378,11 @@ bool scriptedpeer::respond(const std::string &line, std::string &reply, bool &dr
         }
         defaultreply(line, reply);
         break;
+    case MAKE:
+        made = r.make(line);
+        reply.clear();
+        if (plain(made)) reply.swap(made.text);
+        break;
     }
     return true;
 }
@@ -370,6 +400,88 @@ void scriptedpeer::defaultreply(const std::string &line, std::string &reply)
     } else {
         reply = defaultanswer(line);
     }
+}
+
+/* Writes data as the client takes it, what it sends meanwhile recorded
+   and kept for the serving loop: false when the client closed or the
+   peer is stopping. */
+bool scriptedpeer::push(int fd, const char *data, size_t n)
+{
+    char chunk[4096];
+    while (n > 0) {
+        pollfd fds[2] = {{fd, POLLIN | POLLOUT, 0}, {wakepipe[0], POLLIN, 0}};
+        if (poll(fds, 2, -1) < 0) continue;
+        if (fds[1].revents) return false;
+        if (fds[0].revents & POLLIN) {
+            ssize_t got = recv(fd, chunk, sizeof chunk, MSG_DONTWAIT);
+            if (got == 0) return false;
+            if (got > 0) {
+                recordarrival(arriving, chunk, (size_t)got);
+                heldinput.append(chunk, (size_t)got);
+            }
+        }
+        if (fds[0].revents & (POLLERR | POLLHUP)) return false;
+        if (fds[0].revents & POLLOUT) {
+            ssize_t put = send(fd, data, n, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (put < 0 && errno != EAGAIN && errno != EINTR) return false;
+            if (put > 0) {
+                data += put;
+                n -= (size_t)put;
+            }
+        }
+    }
+    return true;
+}
+
+/* ms milliseconds of the client's input taken as push takes it: false
+   when the client closed or the peer is stopping. */
+bool scriptedpeer::pause(int fd, int ms)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    char chunk[4096];
+    for (;;) {
+        auto now = std::chrono::steady_clock::now();
+        long left = (long)std::chrono::duration_cast<std::chrono::milliseconds>(end - now).count();
+        if (left <= 0) return true;
+        pollfd fds[2] = {{fd, POLLIN, 0}, {wakepipe[0], POLLIN, 0}};
+        if (poll(fds, 2, (int)left) < 0) continue;
+        if (fds[1].revents) return false;
+        if (fds[0].revents) {
+            ssize_t got = recv(fd, chunk, sizeof chunk, MSG_DONTWAIT);
+            if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR)) return false;
+            if (got > 0) {
+                recordarrival(arriving, chunk, (size_t)got);
+                heldinput.append(chunk, (size_t)got);
+            }
+        }
+    }
+}
+
+/* Reads nothing, answers nothing, until the client closes (what it sent
+   unread, its end is a hang-up) or the peer stops. */
+void scriptedpeer::stall(int fd)
+{
+    for (;;) {
+        pollfd fds[2] = {{fd, POLLRDHUP, 0}, {wakepipe[0], POLLIN, 0}};
+        if (poll(fds, 2, -1) < 0) continue;
+        if (fds[1].revents || fds[0].revents) return;
+    }
+}
+
+/* A made answer that is not plain: false when the connection is to end. */
+bool scriptedpeer::deliver(int fd, const peeranswer &made)
+{
+    if (made.dripms > 0) {
+        for (size_t i = 0; i < made.text.size(); i++)
+            if (!push(fd, made.text.data() + i, 1) || !pause(fd, made.dripms)) return false;
+    } else if (!push(fd, made.text.data(), made.text.size())) {
+        return false;
+    }
+    for (long k = 0; made.repeat < 0 || k < made.repeat; k++)
+        if (!push(fd, made.piece.data(), made.piece.size())) return false;
+    if (!push(fd, made.tail.data(), made.tail.size())) return false;
+    if (made.after == peeranswer::STALL) stall(fd);
+    return made.after == peeranswer::SERVE;
 }
 
 /* Sends piece every everyms until the client closes or the peer stops;
@@ -429,6 +541,11 @@ void scriptedpeer::serve()
 
 void scriptedpeer::serveconnection(int fd)
 {
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        int on = 1;
+        if (prompt) setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    }
     if (!greetingheld(fd)) return;
     if (!greeting.empty()) sendall(fd, greeting);
     std::string buffer;
@@ -460,6 +577,7 @@ void scriptedpeer::serveconnection(int fd)
                 continue;
             }
             std::string out, reply;
+            peeranswer made;
             bool drop = false;
             int tricklems = 0;
             if (inlist) {
@@ -469,8 +587,13 @@ void scriptedpeer::serveconnection(int fd)
                 inlist = false;
                 bool ended = false;
                 for (const std::string &cmd : listed) {
-                    if (!respond(cmd, reply, drop, tricklems)) return;
+                    if (!respond(cmd, reply, drop, tricklems, made)) return;
                     if (drop) return;
+                    if (reply.empty() && !plain(made)) {
+                        if (!deliver(fd, made)) return;
+                        ended = true;
+                        break;
+                    }
                     if (tricklems > 0) {
                         trickleto(fd, reply, tricklems);
                         return;
@@ -486,8 +609,9 @@ void scriptedpeer::serveconnection(int fd)
                 }
                 if (!ended) out = "OK\n";
             } else {
-                if (!respond(line, out, drop, tricklems)) return;
+                if (!respond(line, out, drop, tricklems, made)) return;
                 if (drop) return;
+                if (out.empty() && !plain(made) && !deliver(fd, made)) return;
                 if (tricklems > 0) {
                     trickleto(fd, out, tricklems);
                     return;

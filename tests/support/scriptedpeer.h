@@ -36,6 +36,22 @@
 
 namespace testsupport {
 
+/* An answer made for the line it answers (answerwith): text, then piece
+   repeat times (a negative repeat: until the client closes), then tail,
+   each written as the client takes it, what the client sends meanwhile
+   kept for later; text dripped a byte at a time, dripms apart, when
+   dripms is set.  Then the peer goes on serving, closes the connection,
+   or stalls: reads and answers nothing more until the client closes. */
+struct peeranswer {
+    enum ending { SERVE, CLOSE, STALL };
+    std::string text;
+    std::string piece;
+    long repeat = 0;
+    std::string tail;
+    int dripms = 0;
+    ending after = SERVE;
+};
+
 /* What the peer has seen so far. */
 struct peerlog {
     std::vector<std::string> lines; /* without the newline */
@@ -64,6 +80,17 @@ public:
     /* Answer with reply, the whole text with its end ("OK\n",
        "ACK [5@0] {play} some error\n", a status). */
     void answer(const std::string &command, const std::string &reply, int times = FOREVER);
+    /* Answer with what make makes of the line, on the peer's thread.  In
+       a command list an answer of text alone is taken as answer() takes
+       its reply; any other ends the list where it stands. */
+    void answerwith(const std::string &command, const std::function<peeranswer(const std::string &)> &make,
+                    int times = FOREVER);
+    /* Each write of an answer goes out at once (TCP_NODELAY), from the
+       next connection on: the peer writes a command list's answer a
+       listed command at a time, and each write after the first would
+       otherwise wait for the client's delayed acknowledgement, up to
+       40 ms, where a server writes the list's answer in one piece. */
+    void answerpromptly();
     /* Never answer; keep reading. */
     void hang(const std::string &command, int times = FOREVER);
     /* Close the connection without answering. */
@@ -115,7 +142,7 @@ public:
     bool waitreceived(const std::string &line, size_t from = 0) const;
 
 private:
-    enum action { ANSWER, HANG, DROP, HOLD, TRICKLE, FREEZE };
+    enum action { ANSWER, HANG, DROP, HOLD, TRICKLE, FREEZE, MAKE };
     struct rule {
         std::string command;
         action what;
@@ -123,6 +150,7 @@ private:
         int times;
         int gate;
         int everyms;
+        std::function<peeranswer(const std::string &)> make;
     };
     struct gatestate {
         int held = 0;
@@ -133,8 +161,12 @@ private:
                  int everyms = 0);
     void serve();
     void serveconnection(int fd);
-    bool respond(const std::string &line, std::string &reply, bool &drop, int &tricklems);
+    bool respond(const std::string &line, std::string &reply, bool &drop, int &tricklems, peeranswer &made);
     void trickleto(int fd, const std::string &piece, int everyms);
+    bool deliver(int fd, const peeranswer &made);
+    bool push(int fd, const char *data, size_t n);
+    bool pause(int fd, int ms);
+    void stall(int fd);
     bool findrule(const std::string &line, rule &found);
     bool holdat(int gate);
     bool frozenat(int gate);
@@ -150,8 +182,8 @@ private:
     std::string greeting;
     bool idling = false; /* the connection served waits in idle */
     /* The connection served (-1 once it ended during a hold), the part of
-       a line that came last, and what came during a hold: the serving
-       thread's alone. */
+       a line that came last, and what came during a hold or while a made
+       answer went out: the serving thread's alone. */
     int clientfd = -1;
     std::string arriving, heldinput;
     int listenfd = -1;
@@ -166,6 +198,7 @@ private:
     int greetfrom = 0;
     peerlog seen;
     bool stopping = false;
+    bool prompt = false;
 
     std::thread server;
 };

@@ -1,15 +1,22 @@
 /* The scripted peer as libmpdclient sees it: the greeting, the default and
    scripted answers, a dropped connection and the next one, hangs, holds,
-   freezes and command lists. */
+   freezes and command lists; answers made for their line, of any size,
+   dripped, cut short or followed by a peer that reads no more, seen raw. */
 #include "scriptedpeer.h"
+
+#include "deadline.h"
 
 #include <gtest/gtest.h>
 #include <mpd/client.h>
 
+#include <algorithm>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
-
 #include <thread>
+#include <unistd.h>
 
+using testsupport::peeranswer;
 using testsupport::peerlog;
 using testsupport::scriptedpeer;
 
@@ -200,4 +207,119 @@ TEST(scriptedpeer, afreezereadsnothinguntilletgo)
         EXPECT_EQ(log.resets, reset ? 1 : 0);
         EXPECT_EQ(log.lines, reset ? std::vector<std::string>{"ping"} : (std::vector<std::string>{"ping", "stop"}));
     }
+}
+
+namespace {
+
+/* A client of raw bytes, for answers libmpdclient would not take. */
+struct rawclient {
+    int fd;
+    explicit rawclient(const scriptedpeer &peer) : fd(socket(AF_INET, SOCK_STREAM, 0))
+    {
+        sockaddr_in addr = {};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = htons((uint16_t)peer.port());
+        EXPECT_EQ(connect(fd, (sockaddr *)&addr, sizeof addr), 0);
+        timeval limit = {testsupport::DEADLINE_MS / 1000, 0};
+        setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    }
+    ~rawclient() { close(fd); }
+    void send(const std::string &text) { EXPECT_EQ(::send(fd, text.data(), text.size(), 0), (ssize_t)text.size()); }
+    /* n bytes, or fewer when the connection ended first. */
+    std::string read(size_t n)
+    {
+        std::string got;
+        char chunk[65536];
+        while (got.size() < n) {
+            ssize_t k = recv(fd, chunk, std::min(sizeof chunk, n - got.size()), 0);
+            if (k <= 0) break;
+            got.append(chunk, (size_t)k);
+        }
+        return got;
+    }
+    /* As many bytes as like has. */
+    std::string readas(const std::string &like) { return read(like.size()); }
+    /* Whether the peer closed the connection (after what was read). */
+    bool ended()
+    {
+        char c;
+        return recv(fd, &c, 1, 0) == 0;
+    }
+};
+
+}
+
+TEST(scriptedpeer, madeanswers)
+{
+    scriptedpeer peer;
+    const std::string greeting = "OK MPD 0.23.0\n";
+    peer.answerwith("echo", [](const std::string &line) {
+        peeranswer a;
+        a.text = line + "\nOK\n";
+        return a;
+    });
+    peer.answerwith("long", [](const std::string &) {
+        peeranswer a;
+        a.text = "file: ";
+        a.piece = std::string(1 << 20, 'x');
+        a.repeat = 3;
+        a.tail = "\nOK\n";
+        return a;
+    });
+    peer.answerwith("drip", [](const std::string &) {
+        peeranswer a;
+        a.text = "OK\n";
+        a.dripms = 20;
+        return a;
+    });
+    peer.answerwith("cut", [](const std::string &) {
+        peeranswer a;
+        a.text = "volume: 5";
+        a.after = peeranswer::CLOSE;
+        return a;
+    });
+    peer.answerwith("stall", [](const std::string &) {
+        peeranswer a;
+        a.text = "stalled\n";
+        a.after = peeranswer::STALL;
+        return a;
+    });
+    peer.answerwith("status", [](const std::string &) {
+        peeranswer a;
+        a.text = "volume: 9\nOK\n";
+        return a;
+    });
+
+    {
+        rawclient c(peer);
+        EXPECT_EQ(c.readas(greeting), greeting);
+        c.send("echo 1\n");
+        EXPECT_EQ(c.readas("echo 1\nOK\n"), "echo 1\nOK\n");
+        /* 3 MB written while the client sends on: its lines are served
+           after it */
+        c.send("long\necho 2\n");
+        std::string line = c.read(6 + 3 * (1 << 20) + 4);
+        EXPECT_EQ(line, "file: " + std::string(3 << 20, 'x') + "\nOK\n");
+        EXPECT_EQ(c.readas("echo 2\nOK\n"), "echo 2\nOK\n");
+        c.send("drip\n");
+        EXPECT_EQ(c.readas("OK\n"), "OK\n");
+        /* a command list: a plain made answer as any reply */
+        c.send("command_list_ok_begin\nstatus\necho 3\ncommand_list_end\n");
+        EXPECT_EQ(c.readas("volume: 9\nlist_OK\necho 3\nlist_OK\nOK\n"), "volume: 9\nlist_OK\necho 3\nlist_OK\nOK\n");
+        c.send("cut\n");
+        EXPECT_EQ(c.readas("volume: 5"), "volume: 5");
+        EXPECT_TRUE(c.ended());
+    }
+    {
+        rawclient c(peer);
+        EXPECT_EQ(c.readas(greeting), greeting);
+        c.send("stall\necho 4\n");
+        EXPECT_EQ(c.readas("stalled\n"), "stalled\n");
+        /* nothing read from here on: the client's close ends it */
+    }
+    EXPECT_TRUE(peer.waitfor([](const peerlog &log) { return log.closed == 2; }));
+    /* the line behind came, and was never taken */
+    EXPECT_EQ(peer.log().arrived.back(), "echo 4");
+    EXPECT_EQ(peer.received().back(), "stall");
 }
