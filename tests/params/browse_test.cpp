@@ -88,7 +88,7 @@ TEST_F(browse, listsfolders)
     EXPECT_EQ(files(), testsupport::mpdserveroptions::testsongs());
 }
 
-/* Sorted ignoring case within ISO-8859-1 (Ö after every ASCII letter); a
+/* Sorted ignoring case and marks within ISO-8859-1 (Ö with the o); a
    name of which nothing converts (the Greek one) shows as such, the
    untagged song's missing one is left out. */
 TEST_F(browse, listsartistsandalbums)
@@ -97,13 +97,18 @@ TEST_F(browse, listsartistsandalbums)
         std::string value;
         std::vector<printed> lines;
     } cases[] = {
-        {"artists", numberedlines({"(no Latin name)", "Bj\xF6rk", "Foo", "Sigur R\xF3s", "\xD6konom"})},
+        {"artists", numberedlines({"(no Latin name)", "Bj\xF6rk", "Foo", "\xD6konom", "Sigur R\xF3s"})},
         {"albums", numberedlines({"(no Latin name)", "Extras", "Homogenic", "Takk", "Tests"})},
         {"albums Bj\xF6rk", numberedlines({"Homogenic"})},
         {"albums \xD6konom", numberedlines({"Extras"})},
         {"albums Nobody", {info("no albums found for Nobody")}},
-        /* the artist as the server holds it, case and all */
-        {"albums bj\xF6rk", {info("no albums found for bj\xF6rk")}},
+        /* the artist matched ignoring case and marks, and as the album
+           artist: a compilation's albums */
+        {"albums bj\xF6rk", numberedlines({"Homogenic"})},
+        {"albums BJORK", numberedlines({"Homogenic"})},
+        {"albums various artists", numberedlines({"Extras"})},
+        {"albums okonom", numberedlines({"Extras"})},
+        {"albums Bj", {info("no albums found for Bj")}},
     };
     for (const listcase &c : cases) {
         SCOPED_TRACE(c.value);
@@ -128,26 +133,26 @@ TEST_F(browse, pagesthroughfindandplaylists)
         for (const std::string &song : testsupport::mpdserveroptions::testsongs()) forty.push_back(song);
     server.setqueue(forty);
     ASSERT_TRUE(cached(40));
-    /* "o": the first three songs of every five (Foo, Homogenic, Hoppípolla) */
+    /* "k": the first three songs of every five (Rock, Björk, Takk), and
+       none of the files' names */
     std::vector<printed> matches;
     for (int pos = 0; pos < 40; pos++)
         if (pos % 5 < 3) matches.push_back(found(pos));
     ASSERT_EQ(matches.size(), 24u);
-    EXPECT_EQ(run("find o"), plus({matches.begin(), matches.begin() + 10}, info("and 14 more (queue more)")));
+    EXPECT_EQ(run("find k"), plus({matches.begin(), matches.begin() + 10}, info("and 14 more (queue more)")));
     EXPECT_EQ(run("more"), plus({matches.begin() + 10, matches.begin() + 20}, info("and 4 more (queue more)")));
     EXPECT_EQ(run("more"), (std::vector<printed>{matches.begin() + 20, matches.end()}));
     EXPECT_EQ(run("more"), std::vector<printed>{NOMORE});
     EXPECT_EQ(run("more"), std::vector<printed>{NOMORE});
 
-    /* Saved in no order the server keeps; shown by name ignoring case,
-       Été after every ASCII letter. */
+    /* Saved in no order the server keeps; shown by name ignoring case and
+       marks, Été with the e, the numbers by their value. */
     std::vector<std::string> names = {"zulu", "Beta", "\xC3\x89t\xC3\xA9", "alpha"};
     for (int i = 41; i >= 0; i--) names.push_back((i < 10 ? "Mix 0" : "Mix ") + std::to_string(i));
     for (const std::string &name : names) server.mpc({"save", name});
-    std::vector<std::string> sorted = {"alpha", "Beta"};
+    std::vector<std::string> sorted = {"alpha", "Beta", "\xC9t\xE9"};
     for (int i = 0; i < 42; i++) sorted.push_back((i < 10 ? "Mix 0" : "Mix ") + std::to_string(i));
     sorted.push_back("zulu");
-    sorted.push_back("\xC9t\xE9");
     EXPECT_EQ(run("playlists"), plus(numbered(sorted, 0, 20), info("and 26 more (queue more)")));
     EXPECT_EQ(run("more"), plus(numbered(sorted, 20, 40), info("and 6 more (queue more)")));
     EXPECT_EQ(run("more"), numbered(sorted, 40, 46));
@@ -169,10 +174,10 @@ TEST_F(browse, anewlistreplacesthekeptone)
     std::vector<printed> all;
     for (int pos = 0; pos < 30; pos++) all.push_back(found(pos));
 
-    std::vector<printed> ofs;
+    std::vector<printed> ofs; /* the songs with a "k" */
     for (int pos = 0; pos < 30; pos++)
         if (pos % 5 < 3) ofs.push_back(all[pos]);
-    ASSERT_EQ(run("find o"), plus({ofs.begin(), ofs.begin() + 10}, info("and 8 more (queue more)")));
+    ASSERT_EQ(run("find k"), plus({ofs.begin(), ofs.begin() + 10}, info("and 8 more (queue more)")));
     /* The queue changes under the kept list: the next page is what was
        found. */
     EXPECT_EQ(run("del 0"), std::vector<printed>{info("deleted 1 song")});
@@ -183,7 +188,7 @@ TEST_F(browse, anewlistreplacesthekeptone)
         const char *value;
         std::vector<printed> lines;
     } lists[] = {
-        {"artists", numberedlines({"(no Latin name)", "Bj\xF6rk", "Foo", "Sigur R\xF3s", "\xD6konom"})},
+        {"artists", numberedlines({"(no Latin name)", "Bj\xF6rk", "Foo", "\xD6konom", "Sigur R\xF3s"})},
         {"ls extra", numberedlines({"extra/06-sixth.flac", "extra/07-seventh.flac"})},
         {"albums Nobody", {info("no albums found for Nobody")}},
         {"find zz top", {info("no songs found for zz top")}},
@@ -191,7 +196,7 @@ TEST_F(browse, anewlistreplacesthekeptone)
     };
     for (const replacing &l : lists) {
         SCOPED_TRACE(l.value);
-        std::vector<printed> first = run("find o");
+        std::vector<printed> first = run("find k");
         ASSERT_EQ(first.size(), 11u) << host.transcript();
         EXPECT_EQ(first.back(), info("and 7 more (queue more)"));
         EXPECT_EQ(run(l.value), l.lines) << host.transcript();
@@ -202,12 +207,12 @@ TEST_F(browse, anewlistreplacesthekeptone)
     std::vector<printed> now; /* the matches in the queue after "del 0" */
     for (int pos = 0; pos < 29; pos++)
         if (pos < 4 ? pos < 2 : (pos - 4) % 5 < 3) now.push_back(found(pos));
-    ASSERT_EQ(run("find o"), plus({now.begin(), now.begin() + 10}, info("and 7 more (queue more)")));
+    ASSERT_EQ(run("find k"), plus({now.begin(), now.begin() + 10}, info("and 7 more (queue more)")));
     EXPECT_EQ(run("ls nosuch"), std::vector<printed>{info("no such folder nosuch")});
     EXPECT_EQ(run("more"), (std::vector<printed>{now.begin() + 10, now.end()}));
     /* A new find starts again at its first page. */
-    std::vector<printed> first = run("find o");
-    EXPECT_EQ(run("find o"), first);
+    std::vector<printed> first = run("find k");
+    EXPECT_EQ(run("find k"), first);
     disconnect();
     connect();
     EXPECT_EQ(run("more"), std::vector<printed>{NOMORE});
@@ -340,7 +345,7 @@ TEST_F(browse, refusedbysetparam)
 
     /* "artists" and "more" take no argument: what follows is ignored. */
     EXPECT_EQ(run("artists please"),
-              numberedlines({"(no Latin name)", "Bj\xF6rk", "Foo", "Sigur R\xF3s", "\xD6konom"}));
+              numberedlines({"(no Latin name)", "Bj\xF6rk", "Foo", "\xD6konom", "Sigur R\xF3s"}));
     EXPECT_EQ(run("more please"), std::vector<printed>{NOMORE});
 }
 
@@ -406,12 +411,17 @@ std::string latin1(const std::string &utf8)
     return out;
 }
 
+/* Case and marks ignored, for the letters the generated names use. */
 unsigned char folded(unsigned char c)
 {
-    return (c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7) ? c + 0x20 : c;
+    if (c == 0xC4 || c == 0xE4) return 'a';
+    if (c == 0xC9 || c == 0xE9) return 'e';
+    if (c == 0xD6 || c == 0xF6) return 'o';
+    return c >= 'A' && c <= 'Z' ? c + 0x20 : c;
 }
 
-/* a comes no later than b, ignoring case within ISO-8859-1. */
+/* a comes no later than b, ignoring case and marks (the generated names'
+   numbers are all of four digits). */
 bool inorder(const std::string &a, const std::string &b)
 {
     size_t n = std::min(a.size(), b.size());

@@ -70,7 +70,7 @@ TEST_F(pick, addsandinsertswhatalinestandsfor)
         {"ls extra", "add #2", {info("added 1 song")}, {"extra/07-seventh.flac"}},
         /* the Greek artist, by the tag the game cannot show */
         {"artists", "add #1", {info("added 1 song")}, {"05-fifth.flac"}},
-        {"artists", "add #5", {info("added 2 songs")}, SIXSEVEN},
+        {"artists", "add #4", {info("added 2 songs")}, SIXSEVEN},
         {"albums", "add #3", {info("added 1 song")}, {"02-second.flac"}},
         {"albums \xD6konom", "add #1", {info("added 2 songs")}, SIXSEVEN},
         {"playlists", "add #1", {info("added 5 songs")}, testsupport::mpdserveroptions::testsongs()},
@@ -110,9 +110,9 @@ TEST_F(pick, opensandloadsbynumber)
     /* the list shown is the one picked from now */
     EXPECT_EQ(run("ls #1"), std::vector<printed>{threaderror("error: line 1 is not a folder")});
 
-    ASSERT_EQ(run("artists"), numberedlines({"(no Latin name)", "Bj\xF6rk", "Foo", "Sigur R\xF3s", "\xD6konom"}));
-    EXPECT_EQ(run("albums #5"), numberedlines({"Extras"}));
-    ASSERT_EQ(run("artists"), numberedlines({"(no Latin name)", "Bj\xF6rk", "Foo", "Sigur R\xF3s", "\xD6konom"}));
+    ASSERT_EQ(run("artists"), numberedlines({"(no Latin name)", "Bj\xF6rk", "Foo", "\xD6konom", "Sigur R\xF3s"}));
+    EXPECT_EQ(run("albums #4"), numberedlines({"Extras"}));
+    ASSERT_EQ(run("artists"), numberedlines({"(no Latin name)", "Bj\xF6rk", "Foo", "\xD6konom", "Sigur R\xF3s"}));
     /* an artist the game shows nothing of */
     EXPECT_EQ(run("albums #1"), numberedlines({"(no Latin name)"}));
 
@@ -179,7 +179,7 @@ TEST_F(pick, refusesanumbernotonthelist)
 
     /* A find's entries are paged, not picked from. */
     ASSERT_EQ(run("artists").size(), 5u);
-    ASSERT_EQ(run("find o").size(), 3u);
+    ASSERT_EQ(run("find o").size(), 4u);
     EXPECT_EQ(run("albums #2"), numberedlines({"Homogenic"}));
 
     disconnect();

@@ -67,16 +67,16 @@ TEST_F(queueedit, findsinthecachedqueue)
     server.setqueue(twenty);
     ASSERT_TRUE(cached(20));
 
-    /* "o": Foo, Rock; Homogenic, Pop; Hoppípolla.  Not the untagged song,
-       nor the Greek one. */
+    /* "o": Foo, Rock; Homogenic, Pop; Hoppípolla; the untagged song by its
+       file's name, 04-fourth.flac.  Not the Greek one. */
     std::vector<printed> found = run("find o");
     ASSERT_EQ(found.size(), 11u) << host.transcript();
-    int want[] = {0, 1, 2, 5, 6, 7, 10, 11, 12, 15};
+    int want[] = {0, 1, 2, 3, 5, 6, 7, 8, 10, 11};
     for (int i = 0; i < 10; i++) {
         std::string pos = std::to_string(want[i]);
         EXPECT_EQ(found[i], info(pos + ": " + answer("queue", ("get " + pos).c_str())));
     }
-    EXPECT_EQ(found[10], info("and 2 more (queue more)"));
+    EXPECT_EQ(found[10], info("and 6 more (queue more)"));
 
     EXPECT_EQ(run("find j\xD3GA"), (std::vector<printed>{info("1: " + answer("queue", "get 1")),
                                                           info("6: " + answer("queue", "get 6")),
@@ -250,8 +250,14 @@ TEST_F(queueedit, qfmtandthefileofanuntaggedsongandastream)
         EXPECT_EQ(answer("queue", e.request), e.text) << e.request;
     }
     EXPECT_EQ(run("find foo"), std::vector<printed>{info("0: Foo - Bar (01-first.flac)")});
+    /* found by the file's name, a stream by its URL; a folder of the
+       library is no part of a name */
+    EXPECT_EQ(run("find FOURTH"), std::vector<printed>{info("3: unknown artist - unknown title (04-fourth.flac)")});
+    EXPECT_EQ(run("find 127.0.0.1:1/str"),
+              std::vector<printed>{info("5: unknown artist - unknown title (http://127.0.0.1:1/stream)")});
     /* the processing thread's other entry lines, playing */
-    EXPECT_EQ(run("searchplay 04-fourth"), std::vector<printed>{info("no songs found for 04-fourth")});
+    EXPECT_EQ(run("searchplay 04-fourth"),
+              std::vector<printed>{info("playing 3: unknown artist - unknown title (04-fourth.flac)")});
     EXPECT_EQ(run("searchplay bar"), std::vector<printed>{info("playing 0: Foo - Bar (01-first.flac)")});
     EXPECT_EQ(run("show 1"), (std::vector<printed>{info("0> Foo - Bar (01-first.flac)"),
                                                    info("1: Bj\xF6rk - J\xF3ga (02-second.flac)")}));

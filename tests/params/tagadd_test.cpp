@@ -1,5 +1,5 @@
 /* Adding the songs of one tag, "queue add TAG:TEXT" (the tag contains the
-   text, case ignored) and "TAG=TEXT" (it is the text exactly), appended
+   text, case ignored, and for an artist marks too) and "TAG=TEXT" (it is the text exactly), appended
    or inserted after the current song, against a real mpd whose test
    library has dates, album artists, discs and a composer; each checked
    with mpc. */
@@ -49,6 +49,14 @@ TEST_F(tagadd, addsthesongsofonetag)
         {"add artist=Bj\xF6rk", "added 1 song", {"02-second.flac"}},
         {"add artist=bj\xF6rk", "no songs found for artist=bj\xF6rk", {}},
         {"add composer:gu\xD0n", "added 1 song", {"extra/07-seventh.flac"}},
+        /* An artist typed as the game shows the names: case and marks
+           ignored, every artist whose name holds it. */
+        {"add artist:bjork", "added 1 song", {"02-second.flac"}},
+        {"add artist:OKON", "added 2 songs", SIXSEVEN},
+        {"add artist:o", "added 5 songs",
+         {"01-first.flac", "02-second.flac", "03-third.flac", "extra/06-sixth.flac", "extra/07-seventh.flac"}},
+        {"add albumartist:bjork", "added 1 song", {"02-second.flac"}},
+        {"add artist:dvorak", "no songs found for artist:dvorak", {}},
         /* The blank behind the separator is not the player's; those inside
            the text are kept. */
         {"add title: hopp\xCDpolla", "added 1 song", {"03-third.flac"}},
@@ -91,6 +99,11 @@ TEST_F(tagadd, insertsthesongsofonetagafterthecurrentsong)
     want.insert(want.begin() + 2, "03-third.flac");
     EXPECT_EQ(files(), want);
     EXPECT_EQ(run("insert genre=Nothing"), std::vector<printed>{info("no songs found for genre=Nothing")});
+    EXPECT_EQ(files(), want);
+    /* The songs of several artists, in the order the server lists the
+       artists: Björk's, then Ökonom's. */
+    EXPECT_EQ(run("insert artist:K"), std::vector<printed>{info("added 3 songs")});
+    want.insert(want.begin() + 2, {"02-second.flac", "extra/06-sixth.flac", "extra/07-seventh.flac"});
     EXPECT_EQ(files(), want);
     EXPECT_TRUE(cached(want.size()));
     stillconnected(0);

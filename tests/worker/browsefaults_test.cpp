@@ -41,6 +41,10 @@ TEST(browseprotocol, requestssendtheirexactlines)
     scriptedpeer peer;
     testhost host;
     ASSERT_NE(host.init(), nullptr);
+    /* The library's spellings of the artist, which the albums of one
+       are asked for. */
+    peer.answer("list Artist", "Artist: Bj\xC3\xB6rk\nArtist: bjork\nArtist: Bj\xC3\xB6rk Ensemble\nOK\n");
+    peer.answer("list AlbumArtist", "AlbumArtist: BJ\xC3\x96RK\nOK\n");
     ASSERT_TRUE(connectpeer(host, peer, 0));
     struct sent {
         const char *value;
@@ -51,8 +55,11 @@ TEST(browseprotocol, requestssendtheirexactlines)
         {"ls extra/", {"lsinfo \"extra\""}},
         {"ls Caf\xE9 \"x\"", {"lsinfo \"Caf\xC3\xA9 \\\"x\\\"\""}},
         {"artists", {"list Artist"}},
+        /* an artist picked or typed: the albums of every artist and album
+           artist, compared here */
+        {"albums #2", {"list Album group Artist group AlbumArtist"}},
         {"albums", {"list Album"}},
-        {"albums Bj\xF6rk", {"list Album Artist \"Bj\xC3\xB6rk\""}},
+        {"albums bjork", {"list Album group Artist group AlbumArtist"}},
         {"playlists", {"listplaylists"}},
         {"move 3 5", {"move \"3\" \"5\""}},
         {"del 2", {"delete \"2\""}},
@@ -72,6 +79,53 @@ TEST(browseprotocol, requestssendtheirexactlines)
         std::vector<std::string> expected = c.lines;
         expected.push_back("random \"1\"");
         EXPECT_EQ(commandssince(peer, from), expected);
+    }
+}
+
+/* A server before protocol 0.21 groups no listing: the albums of an
+   artist are those of the library's spellings of it, listed first, each
+   asked for in one command list; an artist picked by number is its own
+   spelling, as the artist and as the album artist. */
+TEST(browseprotocol, anolderserverasksforthealbumsofeachname)
+{
+    scriptedpeer peer("OK MPD 0.20.0\n");
+    peer.answer("list Artist", "Artist: Bj\xC3\xB6rk\nArtist: bjork\nArtist: Bj\xC3\xB6rk Ensemble\nOK\n");
+    peer.answer("list AlbumArtist", "AlbumArtist: BJ\xC3\x96RK\nOK\n");
+    peer.answer("list Album Artist \"bjork\"", "Album: Post\nOK\n");
+    peer.answer("list Album AlbumArtist \"BJ\xC3\x96RK\"", "Album: Post\nAlbum: Debut\nOK\n");
+    testhost host;
+    ASSERT_NE(host.init(), nullptr);
+    ASSERT_TRUE(connectpeer(host, peer, 0));
+    struct sent {
+        const char *value;
+        std::vector<std::string> lines;
+        std::vector<std::string> printed;
+    } cases[] = {
+        {"artists", {"list Artist"}, {"1: Bj\xF6rk", "2: bjork", "3: Bj\xF6rk Ensemble"}},
+        {"albums #2",
+         {"command_list_ok_begin", "list Album Artist \"bjork\"", "list Album AlbumArtist \"bjork\"",
+          "command_list_end"},
+         {"1: Post"}},
+        {"albums bjork",
+         {"command_list_ok_begin", "list Artist", "list AlbumArtist", "command_list_end", "command_list_ok_begin",
+          "list Album Artist \"Bj\xC3\xB6rk\"", "list Album Artist \"bjork\"",
+          "list Album AlbumArtist \"BJ\xC3\x96RK\"", "command_list_end"},
+         {"1: Debut", "2: Post"}},
+        /* the album of the album artist's: the whole album */
+        {"add #2", {"findadd Album \"Post\" AlbumArtist \"BJ\xC3\x96RK\""}, {"no songs found for Post"}},
+    };
+    for (const sent &c : cases) {
+        SCOPED_TRACE(c.value);
+        size_t from = peer.received().size(), lines = host.linecount();
+        EXPECT_EQ(host.setparam("queue", c.value), 1);
+        EXPECT_EQ(host.setparam("random", "1"), 1); /* the marker */
+        ASSERT_TRUE(peer.waitreceived("random \"1\"", from));
+        std::vector<std::string> expected = c.lines;
+        expected.push_back("random \"1\"");
+        EXPECT_EQ(commandssince(peer, from), expected);
+        std::vector<std::string> printed;
+        for (const std::string &p : c.printed) printed.push_back(plugintext(p));
+        EXPECT_EQ(printeduntil(host, lines, c.printed.back()), printed);
     }
 }
 

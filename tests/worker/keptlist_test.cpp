@@ -144,10 +144,10 @@ TEST_F(keptlist, boundedinlinesandbytes)
     }
 }
 
-/* By group first, then ignoring case within ISO-8859-1, then byte by
-   byte; a name that is the start of another comes first.  The capitals
-   of ISO-8859-1 sort as their small letters, the sign between them
-   (\xD7) as itself. */
+/* By group first, then as a player reads the names: case and marks
+   ignored within ISO-8859-1 (the sign between the capitals, \xD7, and
+   the one between the small letters, \xF7, as themselves), a name that
+   is the start of another first, names equal so in the server's order. */
 TEST_F(keptlist, sortsbygroupthenname)
 {
     mpdlistbegin(50);
@@ -156,8 +156,27 @@ TEST_F(keptlist, sortsbygroupthenname)
     mpdlistaddname(MPDLINE_FOLDER, "zz");
     mpdlistaddname(MPDLINE_FOLDER, "AA");
     mpdlistsort();
-    EXPECT_EQ(page(true), (std::vector<std::string>{"AA/", "zz/", "a", "ab", "B", "b", "Z", "z", "\xD7", "\xC0", "\xE0",
-                                                "\xC9", "\xE9", "\xF7"}));
+    EXPECT_EQ(page(true), (std::vector<std::string>{"AA/", "zz/", "a", "\xC0", "\xE0", "ab", "b", "B", "\xE9", "\xC9", "z",
+                                                "Z", "\xD7", "\xF7"}));
+}
+
+/* A run of digits sorts by its value, leading zeros not counted; what
+   follows it decides between equal ones, and names equal so keep the
+   server's order.  Names that begin with an accented letter sort with
+   its letter. */
+TEST_F(keptlist, sortsnumbersbytheirvalue)
+{
+    mpdlistbegin(50);
+    const char *names[] = {"mix 10", "Mix 2", "mix 02", "Track 10", "Track 9", "Track 9b", "Track 09a", "mix 1",
+                           "2", "10", "1 0", "Miles Davis", "M\xC3\xA5neskin", "\xC3\x89" "dith Piaf", "Edith",
+                           "\xC3\x93lafur Arnalds", "Zoo", "mix 18446744073709551616", "mix 18446744073709551615"};
+    for (const char *n : names) mpdlistaddname(MPDLINE_PLAYLIST, n);
+    mpdlistsort();
+    EXPECT_EQ(page(true), (std::vector<std::string>{"1 0", "2", "10", "Edith", "\xC9" "dith Piaf", "M\xE5neskin",
+                                                "Miles Davis", "mix 1", "Mix 2", "mix 02", "mix 10",
+                                                "mix 18446744073709551615", "mix 18446744073709551616",
+                                                "\xD3lafur Arnalds", "Track 9", "Track 09a", "Track 9b", "Track 10",
+                                                "Zoo"}));
 }
 
 /* The server's UTF-8, converted, without the blanks around it; a name or

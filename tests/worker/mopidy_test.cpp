@@ -431,3 +431,41 @@ TEST_F(mopidy, oneshotmodesrefusedandthestatusline)
     EXPECT_TRUE(waituntil([&] { return host.getparam("single") == "0"; }));
     EXPECT_EQ(host.count(plugintext("disconnected from mpd")), 0);
 }
+
+/* The numbered lists and their picks, and an artist typed as the game
+   shows it: its albums as artist and as album artist, found by their
+   folded names in what Mopidy lists. */
+TEST_F(mopidy, picksbynumberandfindsanartistbyitsfoldedname)
+{
+    mpdserver &s = *server;
+    struct step {
+        const char *command;
+        std::vector<std::string> lines; /* printed, in order, up to the fence */
+        int length;                     /* the queue's after it */
+    } steps[] = {
+        {"albums okonom", {"1: Extras"}, 5},
+        {"albums VARIOUS ARTISTS", {"1: Extras"}, 5},
+        {"albums bjork", {"1: Homogenic"}, 5},
+        {"add #1", {"added 1 song"}, 6},
+        {"albums Nobody", {"no albums found for Nobody"}, 6},
+        {"add #1", {"error: no such line 1"}, 6},
+    };
+    const char FENCE[] = "no songs found for #fence#";
+    for (const step &st : steps) {
+        SCOPED_TRACE(st.command);
+        size_t from = host.linecount();
+        EXPECT_EQ(host.setparam("queue", st.command), 1);
+        EXPECT_EQ(host.setparam("queue", "find #fence#"), 1);
+        ASSERT_TRUE(host.waitline(plugintext(FENCE), from)) << host.transcript();
+        std::vector<std::string> got;
+        for (const std::string &t : host.texts(from)) {
+            if (t == plugintext(FENCE)) break;
+            got.push_back(t.substr(std::string("melodeck: ").size()));
+        }
+        EXPECT_EQ(got, st.lines) << host.transcript();
+        EXPECT_TRUE(waituntil([&] { return serverqueue(s).size() == (size_t)st.length; }));
+        EXPECT_TRUE(followsserver(host, s));
+    }
+    EXPECT_EQ(serverqueue(s).back(), "J\xF3ga");
+    EXPECT_EQ(host.getparam("connect"), "1");
+}

@@ -68,14 +68,20 @@ TEST_F(queuefind, thetagsthatcount)
     add({{"Artist", "first"}, {"Artist", "second-x"}});         /* 7: the first value only */
     add({{"Name", "name-x"}});                                   /* 8 */
     EXPECT_EQ(positions("-x"), (std::vector<int>{0, 1, 2, 3, 4, 5}));
-    /* Nor the file name. */
-    EXPECT_EQ(positions("test.flac"), std::vector<int>{-1});
+    /* The file's name counts, its folder not; a stream's whole URL. */
+    EXPECT_EQ(positions("test.flac"), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(positions("music"), std::vector<int>{-1});
+    add({{"file", "http://radio.example/music/live"}, {"Title", "Live"}}); /* 9 */
+    add({{"file", "Unsorted/Dvo\xC5\x99\xC3\xA1k \xE2\x80\x93 Largo.ogg"}}); /* 10 */
+    EXPECT_EQ(positions("music"), std::vector<int>{9});
+    EXPECT_EQ(positions("dvorak - largo"), std::vector<int>{10});
+    EXPECT_EQ(positions("unsorted"), std::vector<int>{-1});
 }
 
 TEST_F(queuefind, foldswithinlatin1)
 {
     /* UTF-8 tags: ÀÉÎÕÜ, ×, ÷, Þ, ß and ÿ, the last two without a capital
-       in ISO-8859-1. */
+       in ISO-8859-1; case and marks are ignored. */
     add({{"Artist", "\xC3\x80\xC3\x89\xC3\x8E\xC3\x95\xC3\x9C"}}); /* 0 */
     add({{"Artist", "a\xC3\x97" "b"}});                           /* 1: × */
     add({{"Artist", "a\xC3\xB7" "b"}});                           /* 2: ÷ */
@@ -83,19 +89,27 @@ TEST_F(queuefind, foldswithinlatin1)
     add({{"Artist", "Stra\xC3\x9F" "e"}});                        /* 4: ß */
     add({{"Artist", "\xC3\xBF"}});                                /* 5: ÿ */
     add({{"Artist", "ABCXYZ @[`{"}});                             /* 6 */
+    add({{"Title", "Largo \xE2\x80\x93 \xE2\x80\x9CNov\xC3\xBD sv\xC4\x9Bt\xE2\x80\x9D"}}); /* 7 */
+    add({{"Artist", "Antonin Dvo\xC5\x99\xC3\xA1k"}});                 /* 8 */
     struct foldcase {
         std::string text;
         std::vector<int> found;
     } cases[] = {
         {"\xE0\xE9\xEE\xF5\xFC", {0}},    /* àéîõü */
         {"\xC0\xE9\xCE\xF5\xDC", {0}},    /* mixed */
+        {"aeiou", {0}},                   /* marks ignored */
+        {"AEIO\xDB", {0}},
         {"a\xD7" "b", {1}},               /* × is no capital of ÷ */
         {"A\xF7" "B", {2}},
         {"\xFE" "ORN", {3}},              /* þ finds Þ */
         {"STRA\xDF" "E", {4}},
-        {"\xFF", {5}},
+        {"\xFF", {5, 6, 7}},               /* ÿ finds y, and ý */
         {"abcxyz @[`{", {6}},             /* the neighbours of the letters stay */
         {"ABCXYZ @{`[", {-1}},
+        /* what ISO-8859-1 lacks, as the game shows it */
+        {"largo - \"novy svet\"", {7}},
+        {"dvorak", {8}},
+        {"Dvor\xE1k", {8}},
     };
     for (const foldcase &c : cases) EXPECT_EQ(positions(c.text), c.found) << showbytes(c.text);
 }

@@ -1,8 +1,8 @@
 #include "keptlist.h"
 
-#include "foldlatin1.h"
 #include "hostapi.h"
 #include "queueedit.h"
+#include "present/foldedtext.h"
 #include "present/showname.h"
 #include "shell/console.h"
 #include "shell/values/readint.h"
@@ -119,15 +119,12 @@ unsigned char group(const unsigned char *line)
     return line[LINE_KIND] == MPDLINE_SONG;
 }
 
-/* By group, then by the folded name, then byte by byte, so that the order
-   is the same whatever the order the server sent. */
+/* By group, then as a player reads the names (foldedtext.h); lines equal
+   so keep the order the server sent them in. */
 bool before(const unsigned char *a, const unsigned char *b)
 {
     if (group(a) != group(b)) return group(a) < group(b);
-    const unsigned char *x = a + LINE_SHOWN, *y = b + LINE_SHOWN;
-    while (*x && foldlatin1(*x) == foldlatin1(*y)) x++, y++;
-    if (foldlatin1(*x) != foldlatin1(*y)) return foldlatin1(*x) < foldlatin1(*y);
-    return strcmp((const char *)a + LINE_SHOWN, (const char *)b + LINE_SHOWN) < 0;
+    return mpdfoldedcompare((const char *)a + LINE_SHOWN, (const char *)b + LINE_SHOWN) < 0;
 }
 
 const char *const KINDNAMES[] = {"", "a folder", "a song", "an artist", "an album", "a playlist"};
@@ -185,8 +182,8 @@ unsigned mpdlistlength()
 void mpdlistsort()
 {
     const unsigned char *text = (const unsigned char *)incoming.text;
-    std::sort(incoming.lines.buf, incoming.lines.buf + incoming.lines.length(),
-              [text](unsigned a, unsigned b) { return before(text + a, text + b); });
+    std::stable_sort(incoming.lines.buf, incoming.lines.buf + incoming.lines.length(),
+                     [text](unsigned a, unsigned b) { return before(text + a, text + b); });
 }
 
 void mpdlistshow()

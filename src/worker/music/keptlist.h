@@ -70,9 +70,10 @@ void mpdlistaddname(mpdlinekind kind, const char *name, const char *artist = 0, 
 /* Lines in the new list, kept or only counted. */
 unsigned mpdlistlength();
 
-/* The new list's lines, folders before songs, then by name ignoring case
-   within ISO-8859-1; names that differ only in case keep a fixed order
-   (upper case first). */
+/* The new list's lines, folders before songs, then by name as a player
+   reads them: case and marks ignored ("\xC9dith" with "Edith"), a run of
+   digits by its value ("mix 2" before "mix 10"); names equal so keep the
+   order the server sent them in. */
 void mpdlistsort();
 
 /* The new list complete: it replaces the kept one, and its first page is

@@ -1,12 +1,11 @@
 #include "queueedit.h"
 #include "queueplay.h"
 
-#include "foldlatin1.h"
 #include "keptlist.h"
 #include "worker/announcewait.h"
 #include "present/queuesong.h"
 #include "shell/console.h"
-#include "present/decodeutf8.h"
+#include "present/foldedtext.h"
 #include "shell/queueentry.h"
 #include "shell/state.h"
 #include "shell/stringformatter.h"
@@ -17,75 +16,42 @@
 
 namespace melodeck {
 
-/* The one read of a cached entry's tag: its first value, in UTF-8 as the
-   server sent it; null when the entry has none.
+/* Where an entry's tags lie, one after the other in its record, and its
+   file's name: the part after the last '/' of a library file, a stream's
+   whole URL.
 
    The processing thread is the cached queue's only writer, so its own
    reads need no lock: nothing changes the queue while it runs, and the
    game thread, which only reads, never waits on a search. */
-static const char *entrytag(int pos, mpd_tag_type type)
+static bool entrymatches(const mpdentry &entry, const mpdfoldedneedle &needle)
 {
-    return mpdentrytag(*mpdqueue[pos], type);
-}
-
-static void fold(unsigned char *text, size_t n)
-{
-    for (size_t i = 0; i < n; i++) text[i] = foldlatin1(text[i]);
-}
-
-/* A tag's text in the host's character set, folded; grown as needed and
-   kept from one tag to the next. */
-struct foldbuffer {
-    unsigned char *buf = 0;
-    size_t size = 0;
-
-    ~foldbuffer() { delete[] buf; }
-
-    /* value converted and folded; its length. */
-    size_t take(const char *value, size_t len)
-    {
-        if (len > size) {
-            delete[] buf;
-            size = len * 2;
-            buf = new unsigned char[size];
-        }
-        size_t n = decodeutf8(buf, len, (const unsigned char *)value, len, 0);
-        fold(buf, n);
-        return n;
+    /* The six tags an entry keeps are the ones its text shows, laid end
+       to end in the record with the file after them, each ended by its
+       NUL, which no match crosses. */
+    const unsigned char *text = (const unsigned char *)entry.text;
+    unsigned tagsend = entry.fileat;
+    if (!tagsend) {
+        unsigned last = 0;
+        for (unsigned short at : entry.tagat)
+            if (at > last) last = at;
+        tagsend = last ? last + (unsigned)strlen(entry.text + last) : 1;
     }
-};
-
-static bool entrymatches(int pos, const unsigned char *needle, size_t n, foldbuffer &text)
-{
-    /* The six tags an entry keeps are the ones its text shows. */
-    for (mpd_tag_type type : MPDENTRY_TAGTYPES) {
-        const char *value = entrytag(pos, type);
-        if (!value) continue;
-        /* The conversion never lengthens a text. */
-        size_t len = strlen(value);
-        if (len < n) continue;
-        size_t got = text.take(value, len);
-        if (got >= n && memmem(text.buf, got, needle, n)) return true;
-    }
-    return false;
+    if (mpdfoldedcontains(text + 1, text + tagsend, needle)) return true;
+    const char *file = mpdentryfile(entry);
+    if (!file) return false;
+    size_t length = strlen(file);
+    const char *slash = (const char *)memrchr(file, '/', length);
+    const char *name = slash && !mpdentryisstream(entry) ? slash + 1 : file;
+    return mpdfoldedcontains((const unsigned char *)name, (const unsigned char *)file + length, needle);
 }
 
 /* The text searched for, folded as the tags are. */
 struct findneedle {
-    fixedstr text;
-    size_t n;
+    mpdfoldedneedle folded;
 
-    explicit findneedle(const char *arg)
-    {
-        fixedstrcopy(text, arg);
-        n = strlen(text);
-        fold((unsigned char *)text, n);
-    }
+    explicit findneedle(const char *arg) { mpdfoldneedle(folded, arg); }
 
-    bool matches(int pos, foldbuffer &buffer) const
-    {
-        return entrymatches(pos, (const unsigned char *)text, n, buffer);
-    }
+    bool matches(int pos) const { return entrymatches(*mpdqueue[pos], folded); }
 };
 
 bool mpdqueuefind(const char *arg)
@@ -95,10 +61,9 @@ bool mpdqueuefind(const char *arg)
     fixedstr format;
     mpdcopyqfmt(format);
 
-    foldbuffer text;
     mpdlistbegin(MPDLIST_FINDPAGE);
     for (int pos = 0; pos < mpdqueue.length(); pos++) {
-        if (!needle.matches(pos, text)) continue;
+        if (!needle.matches(pos)) continue;
         /* Every match is kept as it shows now, so that "queue more" pages
            through what was found even after the queue has changed. */
         fixedstr entry, line;
@@ -114,9 +79,8 @@ bool mpdqueuefind(const char *arg)
 int mpdqueuefirstmatch(const char *arg)
 {
     findneedle needle(arg);
-    foldbuffer text;
     for (int pos = 0; pos < mpdqueue.length(); pos++)
-        if (needle.matches(pos, text)) return pos;
+        if (needle.matches(pos)) return pos;
     return -1;
 }
 

@@ -108,6 +108,8 @@ bool mpdsearchadd(mpd_connection *conn, const mpdsearchwhat &what, bool aftercur
 
 bool mpdaddbytag(mpd_connection *conn, const tagsearch &search, bool aftercurrent)
 {
+    if (!search.exact && (search.tag == MPD_TAG_ARTIST || search.tag == MPD_TAG_ALBUM_ARTIST))
+        return mpdaddartist(conn, search.tag, search.text, aftercurrent);
     mpdutf8arg text(search.text);
     mpdsearchwhat what = {search.tag == MPD_TAG_UNKNOWN ? SEARCH_FILE : SEARCH_TAG, search.tag,
                           search.exact, text.text};

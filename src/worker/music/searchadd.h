@@ -38,6 +38,15 @@ bool mpdsearchadd(mpd_connection *conn, const mpdsearchwhat &what, bool aftercur
 /* The same for a search of one tag as the player typed it. */
 bool mpdaddbytag(mpd_connection *conn, const tagsearch &search, bool aftercurrent);
 
+/* The songs of every artist (tag MPD_TAG_ARTIST) or album artist
+   (MPD_TAG_ALBUM_ARTIST) whose name holds typed, both folded as a search
+   of the cached queue folds them, case and marks ignored ("artist:dvorak"
+   finds "Dvořák"): the names found in the library's list of them
+   (artistnames.h), then each one's songs added exactly, in one command
+   list.  A server older than protocol 0.16, or a text found in more
+   names than are kept, is searched by the server instead. */
+bool mpdaddartist(mpd_connection *conn, mpd_tag_type tag, const char *typed, bool aftercurrent);
+
 }
 
 #endif
