@@ -112,7 +112,8 @@ TEST(browseprotocol, anolderserverasksforthealbumsofeachname)
           "list Album AlbumArtist \"BJ\xC3\x96RK\"", "command_list_end"},
          {"1: Debut", "2: Post"}},
         /* the album of the album artist's: the whole album */
-        {"add #2", {"findadd Album \"Post\" AlbumArtist \"BJ\xC3\x96RK\""}, {"no songs found for Post"}},
+        {"add #2", {"command_list_ok_begin", "findadd Album \"Post\" AlbumArtist \"BJ\xC3\x96RK\"", "command_list_end"},
+         {"no songs found for Post"}},
     };
     for (const sent &c : cases) {
         SCOPED_TRACE(c.value);

@@ -1,5 +1,6 @@
 #include "searchadd.h"
 
+#include "addcount.h"
 #include "artistnames.h"
 #include "queueedit.h"
 #include "worker/request.h"
@@ -8,16 +9,16 @@
 
 namespace melodeck {
 
-/* One name's songs, "findadd TAG NAME", within a command list. */
-static bool sendfindadd(mpd_connection *conn, const mpdartistname &name, bool aftercurrent)
+/* One name's songs, "findadd TAG NAME", counted as every add is. */
+static bool findadd(mpd_connection *conn, const mpdartistname &name, bool aftercurrent)
 {
-    if (!mpd_search_add_db_songs(conn, true)) return false;
+    if (!mpdaddbegin(conn) || !mpd_search_add_db_songs(conn, true)) return false;
     if (!mpd_search_add_tag_constraint(conn, MPD_OPERATOR_DEFAULT, name.tag, name.name) ||
         (aftercurrent && !mpd_search_add_position(conn, 0, MPD_POSITION_AFTER_CURRENT))) {
         mpd_search_cancel(conn);
         return false;
     }
-    return mpd_search_commit(conn);
+    return mpdaddanswered(conn, mpd_search_commit(conn));
 }
 
 bool mpdaddartist(mpd_connection *conn, mpd_tag_type tag, const char *typed, bool aftercurrent)
@@ -36,14 +37,10 @@ bool mpdaddartist(mpd_connection *conn, mpd_tag_type tag, const char *typed, boo
         mpdfreeartistnames(names);
         return mpdsearchadd(conn, what, aftercurrent);
     }
-    if (ok && !names.empty()) {
-        /* Each placed right after the current song goes before the ones
-           placed there already: the last name first keeps their order. */
-        ok = mpd_command_list_begin(conn, false);
-        for (int i = 0; ok && i < names.length(); i++)
-            ok = sendfindadd(conn, names[aftercurrent ? names.length() - 1 - i : i], aftercurrent);
-        ok = ok && mpdanswered(conn, mpd_command_list_end(conn));
-    }
+    /* Each placed right after the current song goes before the ones
+       placed there already: the last name first keeps their order. */
+    for (int i = 0; ok && i < names.length(); i++)
+        ok = findadd(conn, names[aftercurrent ? names.length() - 1 - i : i], aftercurrent);
     mpdfreeartistnames(names);
     return ok;
 }

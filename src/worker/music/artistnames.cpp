@@ -1,6 +1,7 @@
 #include "artistnames.h"
 
 #include "queueedit.h"
+#include "worker/idlewait.h"
 #include "worker/request.h"
 
 #include <mpd/client.h>
@@ -35,7 +36,8 @@ bool mpdfindartistnames(mpd_connection *conn, const mpdartistmatch &match, const
     if (!mpd_command_list_begin(conn, true)) return false;
     for (int t = 0; t < ntags; t++)
         if (!mpd_search_db_tags(conn, tags[t]) || !mpd_search_commit(conn)) return false;
-    if (!mpd_command_list_end(conn)) return false;
+    /* It may be the first request after the idle wait. */
+    if (!mpd_command_list_end(conn) || !mpdidleanswered(conn)) return false;
     unsigned pairs = 0;
     for (int t = 0; t < ntags; t++) {
         while (mpd_pair *pair = mpdrecvlistpair(conn, mpd_tag_name(tags[t]), pairs)) {

@@ -4,6 +4,7 @@
 #include "keptlist.h"
 #include "shell/console.h"
 #include "shell/state.h"
+#include "worker/idlewait.h"
 #include "worker/request.h"
 
 #include <algorithm>
@@ -129,7 +130,7 @@ bool groupedalbums(mpd_connection *conn, const mpdartistmatch &match, albumsfoun
         mpd_search_cancel(conn);
         return false;
     }
-    if (!mpd_search_commit(conn)) return false;
+    if (!mpd_search_commit(conn) || !mpdidleanswered(conn)) return false;
     /* The groups' current values when they match. */
     groupvalue artist, albumartist;
     unsigned pairs = 0;
@@ -179,7 +180,7 @@ bool albumsbyname(mpd_connection *conn, const mpdartistmatch &match, albumsfound
     if (ok && !names.empty()) {
         ok = mpd_command_list_begin(conn, true);
         for (int i = 0; ok && i < names.length(); i++) ok = searchalbums(conn, names[i]);
-        ok = ok && mpd_command_list_end(conn);
+        ok = ok && mpd_command_list_end(conn) && mpdidleanswered(conn);
         unsigned pairs = 0;
         for (int i = 0; ok && i < names.length(); i++) {
             while (mpd_pair *pair = mpdrecvlistpair(conn, "Album", pairs)) {

@@ -42,8 +42,8 @@ bool mpdaddbytag(mpd_connection *conn, const tagsearch &search, bool aftercurren
    (MPD_TAG_ALBUM_ARTIST) whose name holds typed, both folded as a search
    of the cached queue folds them, case and marks ignored ("artist:dvorak"
    finds "Dvořák"): the names found in the library's list of them
-   (artistnames.h), then each one's songs added exactly, in one command
-   list.  A server older than protocol 0.16, or a text found in more
+   (artistnames.h), then each one's songs added exactly, one request a
+   name.  A server older than protocol 0.16, or a text found in more
    names than are kept, is searched by the server instead. */
 bool mpdaddartist(mpd_connection *conn, mpd_tag_type tag, const char *typed, bool aftercurrent);
 
