@@ -68,33 +68,27 @@ TEST(timeoutclose, anordinarycloseisnoreset)
     EXPECT_EQ(peer.log().resets, 0);
 }
 
-/* The same against a real mpd stopped with SIGSTOP: the next typed
-   meanwhile times out, and once the server runs again the song stays
-   the one it was.  mpc's status is answered after the server has dealt
-   with the plug-in's connection, whose end it found waiting.  As above,
-   the idle second's refresh may take the time-out on a stalled machine:
-   then the try is made again. */
-TEST(timeoutclose, astoppedserverdoesnotplaythenextlater)
+/* The same against a real mpd stopped with SIGSTOP.  The volume change
+   typed waits for connlock, held by the test, before it is sent, so that
+   it is the request that meets the stopped server, whatever the thread
+   was doing; it times out, and once the server runs again the volume
+   stays what it was.  mpc's status is answered after the server has
+   dealt with the plug-in's connection, whose end it found waiting. */
+TEST(timeoutclose, astoppedserverdoesnotsetthevolumelater)
 {
     mpdserver server;
     testhost host;
     ASSERT_NE(host.init(), nullptr);
-    bool tried = false;
-    for (int attempt = 0; attempt < 3 && !tried; attempt++) {
-        SCOPED_TRACE(attempt);
-        ASSERT_TRUE(connectserver(host, server));
-        EXPECT_EQ(host.setparam("play", "1"), 1);
-        ASSERT_TRUE(
-            waituntil([&] { return host.getparam("play") == "1" && host.getparam("queue", "curpos") == "1"; }));
-        size_t from = host.linecount();
+    ASSERT_TRUE(connectserver(host, server));
+    int volume = mpcvolume(server);
+    size_t from = host.linecount();
+    {
+        connlockhold hold(host);
+        EXPECT_EQ(host.setparam("vol", std::to_string(volume / 2)), 1);
         server.suspend();
-        EXPECT_EQ(host.setparam("next"), 1);
-        EXPECT_TRUE(host.waitline("disconnected from mpd", from)) << host.transcript();
-        tried = host.hasline(errorline(7, "Timeout"), from);
-        server.resume();
-        if (!tried) continue;
-        EXPECT_EQ(mpcstate(server), "playing");
-        EXPECT_EQ(mpcposition(server), 1);
     }
-    EXPECT_TRUE(tried) << host.transcript();
+    EXPECT_TRUE(host.waitline("disconnected from mpd", from)) << host.transcript();
+    EXPECT_TRUE(host.hasline(errorline(10, "Timeout"), from)) << host.transcript();
+    server.resume();
+    EXPECT_EQ(mpcvolume(server), volume);
 }
