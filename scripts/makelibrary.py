@@ -4,7 +4,7 @@ test set or the demo set, or tracks given one by one.  The audio is silence,
 8 kHz mono, 16-bit: mpd 0.23 with 8-bit samples in its pipe now and then
 takes half a minute to answer a song change.
 
-    makelibrary.py DIR [--set test|demo|tagged] [--track FILE|ARTIST|TITLE|ALBUM|SECONDS|TRACK|GENRE|COMMENT]...
+    makelibrary.py DIR [--set test|demo|names|tagged] [--track FILE|ARTIST|TITLE|ALBUM|SECONDS|TRACK|GENRE|COMMENT]...
     makelibrary.py DIR --generated N
 
 The tagged set's songs carry 20 tags each, as a real library's do (sort
@@ -50,6 +50,33 @@ SETS = {
     ],
 }
 
+# Names from outside ISO-8859-1, the game's character set: Czech and Polish
+# letters, typographic punctuation, Greek and Japanese (folders too), an
+# untagged song and numbered files, a compilation with its album artist,
+# and names that sort by their first accented letter.
+SETS["names"] = [
+    ("Klasika/01-largo.flac", "Anton\u00edn Dvo\u0159\u00e1k",
+     "Largo \u2013 \u201cNov\u00fd sv\u011bt\u201d\u2026", "Symfonie \u010d. 9", 30, "1", "Klasika", ""),
+    ("Klasika/02-tanec.flac", "Dvo\u0159\u00e1k Orchestra", "Slovansk\u00fd tanec", "Tance", 30, "2", "Klasika", ""),
+    ("Polska/03-swiat.flac", "Czes\u0142aw Niemen", "Dziwny jest ten \u015bwiat", "\u0141\u00f3d\u017a", 30, "3",
+     "Rock", ""),
+    ("\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac/04-zorba.flac",
+     "\u039c\u03af\u03ba\u03b7\u03c2 \u0398\u03b5\u03bf\u03b4\u03c9\u03c1\u03ac\u03ba\u03b7\u03c2",
+     "\u0396\u03bf\u03c1\u03bc\u03c0\u03ac\u03c2",
+     "\u0396\u03c9\u03bd\u03c4\u03b1\u03bd\u03ac Live 1992", 30, "4", "", ""),
+    ("\u65e5\u672c/05-merry.flac", "\u5742\u672c\u9f8d\u4e00",
+     "\u6226\u5834\u306e\u30e1\u30ea\u30fc\u30af\u30ea\u30b9\u30de\u30b9", "", 30, "5", "", ""),
+    ("Unsorted/untitled-demo.flac", "", "", "", 30, "", "", ""),
+    ("Unsorted/Track 9.flac", "", "", "", 30, "", "", ""),
+    ("Unsorted/Track 10.flac", "", "", "", 30, "", "", ""),
+    ("Unsorted/\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac/nostos.flac", "", "", "", 30, "", "", ""),
+    ("Compilation/08-vie.flac", "\u00c9dith Piaf", "La Vie en rose", "Caf\u00e9 Classics", 30, "1", "Chanson", ""),
+    ("Compilation/09-near.flac", "\u00d3lafur Arnalds", "Near Light", "Caf\u00e9 Classics", 30, "2", "", ""),
+    ("Compilation/10-zitti.flac", "M\u00e5neskin", "Zitti e buoni", "Caf\u00e9 Classics", 30, "3", "Rock", ""),
+    ("Radiohead/11-airbag.flac", "Radiohead", "Airbag", "OK Computer", 30, "1", "Rock", ""),
+    ("12-sowhat.flac", "Miles Davis", "So What", "Kind of Blue", 30, "1", "Jazz", ""),
+]
+
 SETS["tagged"] = [
     ("%02d-tagged.flac" % n, "Artist %d" % n, "Title %d" % n, "Album %d" % n, 60 + n, str(n), "Genre %d" % n,
      "Comment %d" % n)
@@ -69,6 +96,12 @@ MORE = {
         "extra/06-sixth.flac": [("DATE", "1996"), ("ALBUMARTIST", "Various Artists"), ("DISCNUMBER", "1")],
         "extra/07-seventh.flac": [("DATE", "1996-11"), ("ALBUMARTIST", "Various Artists"), ("DISCNUMBER", "2"),
                                   ("COMPOSER", "Hildur Gu\u00f0nad\u00f3ttir")],
+    },
+    "names": {
+        "Compilation/08-vie.flac": [("ALBUMARTIST", "Various Artists")],
+        "Compilation/09-near.flac": [("ALBUMARTIST", "Various Artists")],
+        "Compilation/10-zitti.flac": [("ALBUMARTIST", "Various Artists")],
+        "Radiohead/11-airbag.flac": [("ALBUMARTIST", "Radiohead")],
     },
     "demo": {
         "01-aurore.flac": [("DATE", "2003")],

@@ -44,7 +44,8 @@ struct songsource {
 };
 
 /* value (UTF-8) converted, in a buffer the caller frees; null when it is
-   absent, empty or converts to nothing. */
+   absent, empty or converts to nothing but blanks (a Greek name of two
+   words leaves its blank alone). */
 char *convert(const char *value, char *&tagbuf)
 {
     delete[] tagbuf;
@@ -54,7 +55,7 @@ char *convert(const char *value, char *&tagbuf)
     tagbuf = new char[n + 1];
     size_t written = decodeutf8((unsigned char *)tagbuf, n + 1, (const unsigned char *)value, n, 0);
     tagbuf[written] = '\0';
-    return written ? tagbuf : 0;
+    return strspn(tagbuf, " ") < written ? tagbuf : 0;
 }
 
 /* The converted first value of a tag, as convert gives it. */

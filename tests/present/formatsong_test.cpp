@@ -58,6 +58,8 @@ formatcase cases[] = {
     {"folded", {{"Title", "Largo \xE2\x80\x93 \xE2\x80\x9CNov\xC3\xBD sv\xC4\x9Bt\xE2\x80\x9D\xE2\x80\xA6"}}, CURRENT, 0,
      MPDPLAY_PLAY, "%T", "Largo - \"Nov\xFD svet\"...", 260},
     {"titleoutside", {{"Title", "\xE6\x97\xA5\xE6\x9C\xAC"}}, CURRENT, 0, MPDPLAY_PLAY, "%T", "unknown title", 260},
+    /* what is left of two Greek words is their blank: no name either */
+    {"blankoutside", {{"Title", "\xCE\x9C\xCE\xAF \xCE\x98\xCE\xB5"}}, CURRENT, 0, MPDPLAY_PLAY, "%T", "unknown title", 260},
     {"artistoutside", {{"Artist", "\xD0\x9A\xD0\x98\xD0\x9D\xD0\x9E"}}, QUEUED, 0, MPDPLAY_PLAY, "%A",
      "unknown artist", 260},
     {"albumcommentoutside", {{"Album", "\xE2\x82\xAC"}, {"Comment", "\xF0\x9F\x8E\xB5"}}, CURRENT, 0, MPDPLAY_PLAY,

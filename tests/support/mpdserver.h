@@ -43,7 +43,9 @@ struct mpdserveroptions {
     mpdmixer mixer = MIXER_SOFTWARE;
     /* The generated library served (scripts/makelibrary.py --set): "test"
        by default; "tagged" holds five songs of 20 tags each
-       (01-tagged.flac ...). */
+       (01-tagged.flac ...); "names" fourteen whose names (and folders)
+       are of letters outside ISO-8859-1, Czech, Polish, Greek, Japanese,
+       with a compilation under its album artist. */
     std::string library = "test";
     mpdprogram program = PROGRAM_MPD;
     /* A music folder of the caller's own, served instead of the set (a
