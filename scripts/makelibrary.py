@@ -47,6 +47,16 @@ SETS = {
         ("04-lied.flac", "Günther Brückner", "Über den Wolken", "Lieder", 215, "4", "Lied", ""),
         ("05-saudade.flac", "João Açaí", "Saudade", "Praia", 190, "5", "Bossa", ""),
         ("06-untitled.flac", "", "", "", 120, "", "", ""),
+        # Names from outside the game's ISO-8859-1: shown folded, or not at
+        # all, and picked by number.
+        ("07-largo.flac", "Anton\u00edn Dvo\u0159\u00e1k", "Largo \u2013 \u201cNov\u00fd sv\u011bt\u201d",
+         "Symfonie \u010d. 9", 210, "7", "Klasika", ""),
+        ("08-swiat.flac", "Czes\u0142aw Niemen", "Dziwny jest ten \u015bwiat", "\u0141\u00f3d\u017a", 180, "8", "Rock",
+         ""),
+        ("09-zorba.flac",
+         "\u039c\u03af\u03ba\u03b7\u03c2 \u0398\u03b5\u03bf\u03b4\u03c9\u03c1\u03ac\u03ba\u03b7\u03c2",
+         "\u0396\u03bf\u03c1\u03bc\u03c0\u03ac\u03c2", "\u0396\u03c9\u03bd\u03c4\u03b1\u03bd\u03ac", 150, "9",
+         "", ""),
     ],
 }
 
