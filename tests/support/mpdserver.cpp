@@ -372,6 +372,12 @@ void mpdserver::writeconfig()
         return;
     }
     mkdir((dir + "/playlists").c_str(), 0755);
+    if (!options.configscript.empty()) {
+        runresult r = runprogram({options.configscript, dir, musicdir, std::to_string(serverport)});
+        if (r.status != 0) throw std::runtime_error("mpdserver: " + options.configscript + " failed: " + r.out);
+        std::ofstream(dir + "/mpd.conf") << r.out;
+        return;
+    }
     std::ofstream c(dir + "/mpd.conf");
     c << "music_directory \"" << musicdir << "\"\n"
       << "db_file \"" << dir << "/db\"\n"

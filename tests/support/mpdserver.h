@@ -66,8 +66,13 @@ struct mpdserveroptions {
        namespace. */
     bool localsocket = false;
     bool abstractsocket = false;
+    /* A program that writes mpd's configuration to its standard output,
+       given the server's folder, the music folder and the port, in place
+       of the tests' own: the demo's (scripts/demo-mpdconf). */
+    std::string configscript;
     /* The queue after start, as song URIs; by default the five songs in
-       their file order, so that position i is the (i+1)th file. */
+       their file order, so that position i is the (i+1)th file.  Empty:
+       the queue as the server has it, also after a restart. */
     std::vector<std::string> queue = testsongs();
 
     static std::vector<std::string> testsongs();
