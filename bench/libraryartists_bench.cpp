@@ -135,7 +135,7 @@ void benchsort(int rounds)
     printf("\nSorting 100,000 names (two words and a number, mixed case and accents), %d rounds\n\n", rounds);
     printf("| Step | median ms | p99 ms | min ms | max ms |\n|---|---|---|---|---|\n");
     printrow("kept: 100,000 lines appended", fill);
-    printrow("sorted ignoring case within ISO-8859-1", sort);
+    printrow("sorted as a player reads them (case, marks, numbers)", sort);
 }
 
 /* The game thread's calls, 200 µs apart, while the processing thread
