@@ -4,7 +4,7 @@ test set or the demo set, or tracks given one by one.  The audio is silence,
 8 kHz mono, 16-bit: mpd 0.23 with 8-bit samples in its pipe now and then
 takes half a minute to answer a song change.
 
-    makelibrary.py DIR [--set test|demo|names|tagged] [--track FILE|ARTIST|TITLE|ALBUM|SECONDS|TRACK|GENRE|COMMENT]...
+    makelibrary.py DIR [--set test|demo|names|tagged|uris] [--track FILE|ARTIST|TITLE|ALBUM|SECONDS|TRACK|GENRE|COMMENT]...
     makelibrary.py DIR --generated N
 
 The tagged set's songs carry 20 tags each, as a real library's do (sort
@@ -85,6 +85,13 @@ SETS["names"] = [
     ("Compilation/10-zitti.flac", "M\u00e5neskin", "Zitti e buoni", "Caf\u00e9 Classics", 30, "3", "Rock", ""),
     ("Radiohead/11-airbag.flac", "Radiohead", "Airbag", "OK Computer", 30, "1", "Rock", ""),
     ("12-sowhat.flac", "Miles Davis", "So What", "Kind of Blue", 30, "1", "Jazz", ""),
+]
+
+# File names beyond ASCII, which a server that names its songs by URI
+# (Mopidy) percent-encodes.
+SETS["uris"] = [
+    ("01-Canción.flac", "Niño Vélez", "Canción", "Mañana", 60, "1", "", ""),
+    ("03-Étoile.flac", "Les Étoiles", "Étoile", "Ciel", 70, "3", "", ""),
 ]
 
 SETS["tagged"] = [

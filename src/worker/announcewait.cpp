@@ -1,24 +1,37 @@
 #include "announcewait.h"
 
+#include "asyncio.h"
+#include "processthread.h"
+
 namespace melodeck {
+
+/* Past the timed refresh of the wait between commands, which comes a
+   PROCESS_WAIT_MS after the last command at the latest: refreshes that
+   follow each other at once give a slow server no time. */
+enum { ANNOUNCE_WAIT_MS = PROCESS_WAIT_MS + PROCESS_WAIT_MS / 2 };
 
 static int awaited = -1; /* the song asked for */
 static int leaving = -1; /* or: any song but this one */
 static bool waiting = false;
+static long long until = 0;
 static bool stopasked = false;
+
+static void await(int id, int notid)
+{
+    awaited = id;
+    leaving = notid;
+    waiting = id >= 0 || notid >= 0;
+    until = mpdasyncnow() + ANNOUNCE_WAIT_MS;
+}
 
 void mpdannounceawait(int id)
 {
-    awaited = id;
-    leaving = -1;
-    waiting = id >= 0;
+    await(id, -1);
 }
 
 void mpdannounceawaitchange(int id)
 {
-    awaited = -1;
-    leaving = id;
-    waiting = id >= 0;
+    await(-1, id);
 }
 
 void mpdannouncestop()
@@ -30,8 +43,10 @@ void mpdannouncestop()
 bool mpdannouncewaits(int songid)
 {
     if (!waiting) return false;
+    bool wrong = awaited >= 0 ? songid != awaited : songid == leaving;
+    if (wrong && mpdasyncnow() < until) return true;
     waiting = false;
-    return awaited >= 0 ? songid != awaited : songid == leaving;
+    return false;
 }
 
 bool mpdannouncestopped(bool stopped)

@@ -4,8 +4,8 @@
  * A server may answer a play before its status shows the song (Mopidy
  * answers "playid" and its next status still names the song before): the
  * announcement then waits for the status to show the song asked for, as
- * long as one more refresh takes, so that it never names the song that
- * stopped.  "stopped" after a stop comes from the state, since a server
+ * long as the timed refresh after the command takes to come, so that it
+ * never names the song that stopped.  "stopped" after a stop comes from the state, since a server
  * may name no song once stopped (BPD). */
 #ifndef MELODECK_ANNOUNCEWAIT_H
 #define MELODECK_ANNOUNCEWAIT_H
@@ -20,9 +20,9 @@ void mpdannounceawaitchange(int id);
 void mpdannouncestop();
 
 /* In a refresh whose status shows songid (-1 none) and whether it is
-   stopped: whether an announcement due now waits for the next refresh
-   instead (once at most), and whether "stopped" is to be shown for a
-   stop asked for.  Each wish is forgotten once answered. */
+   stopped: whether an announcement due now waits for a later refresh
+   instead (until the timed one has come), and whether "stopped" is to be
+   shown for a stop asked for.  Each wish is forgotten once answered. */
 bool mpdannouncewaits(int songid);
 bool mpdannouncestopped(bool stopped);
 

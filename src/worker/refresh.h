@@ -8,7 +8,7 @@ namespace melodeck {
 /* Status and current song into connection, the song announced when it
    changed (or announcesong asked for it) and verbose is set, the queue
    reloaded when its version changed.  Clears announcesong on success,
-   unless the announcement waits for the next refresh (announcewait.h). */
+   unless the announcement waits for a later refresh (announcewait.h). */
 bool mpdrefresh(bool &announcesong);
 
 /* The server's news was read (an idle answer) while the cached queue was

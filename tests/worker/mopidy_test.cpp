@@ -469,3 +469,63 @@ TEST_F(mopidy, picksbynumberandfindsanartistbyitsfoldedname)
     EXPECT_EQ(serverqueue(s).back(), "J\xF3ga");
     EXPECT_EQ(host.getparam("connect"), "1");
 }
+
+/* A song started is announced once Mopidy's status shows it: its answer
+   to "playid" comes before its status has the song, which named the one
+   before.  Each start, by a search of the queue, a position, next or
+   prev, announces the song asked for and nothing else. */
+TEST_F(mopidy, announcesthesongthatwasasked)
+{
+    EXPECT_EQ(host.setparam("verbose", "1"), 1);
+    EXPECT_EQ(host.setparam("cpfmt", "%T"), 1);
+    EXPECT_EQ(host.setparam("play", "0"), 1);
+    ASSERT_TRUE(host.waitline(plugintext("Bar")));
+    struct start {
+        const char *name;
+        const char *value;
+        const char *title;
+    } starts[] = {
+        {"queue", "searchplay Hopp", "Hopp\xEDpolla"}, {"queue", "searchplay Sechs", "Sechs"},
+        {"queue", "searchplay J\xF3ga", "J\xF3ga"},    {"queue", "searchplay Bar", "Bar"},
+        {"play", "2", "Hopp\xEDpolla"},                {"next", "", "04-fourth.flac"},
+        {"prev", "", "Hopp\xEDpolla"},                 {"queue", "searchplay Sechs", "Sechs"},
+    };
+    for (const start &st : starts) {
+        SCOPED_TRACE(std::string(st.name) + " " + st.value);
+        size_t from = host.linecount();
+        EXPECT_EQ(host.setparam(st.name, st.value), 1);
+        ASSERT_TRUE(host.waitline(plugintext(st.title), from)) << host.transcript();
+        /* the first announcement is the song asked for */
+        for (const std::string &t : host.texts(from)) {
+            if (t.rfind("melodeck: playing ", 0) == 0) continue;
+            EXPECT_EQ(t, plugintext(st.title));
+            break;
+        }
+    }
+    EXPECT_TRUE(keptconnection(host));
+}
+
+/* Mopidy names its songs by URIs, percent-encoded beyond ASCII: "queue
+   ls" shows them decoded, and "queue add" takes a name as it is shown. */
+TEST(mopidynames, lsshowsnamesdecodedthatqueueaddtakes)
+{
+    mpdserveroptions o;
+    o.program = PROGRAM_MOPIDY;
+    o.library = "uris";
+    o.queue.clear();
+    mpdserver s(o);
+    testhost host;
+    ASSERT_NE(host.init(), nullptr);
+    ASSERT_TRUE(connectserver(host, s));
+    size_t from = host.linecount();
+    EXPECT_EQ(host.setparam("queue", "ls Local media/Tracks"), 1);
+    const std::string song = "local:track:01-Canci\xF3n.flac";
+    ASSERT_TRUE(host.waitline(song, from)) << host.transcript();
+    EXPECT_TRUE(host.waitline("local:track:03-\xC9toile.flac", from)) << host.transcript();
+    for (const std::string &t : host.texts(from)) EXPECT_EQ(t.find('%'), std::string::npos) << t;
+    from = host.linecount();
+    EXPECT_EQ(host.setparam("queue", "add " + song), 1);
+    EXPECT_TRUE(host.waitline(plugintext("added 1 song"), from)) << host.transcript();
+    EXPECT_EQ(s.mpc({"-f", "%file%", "playlist"}), "local:track:01-Canci%C3%B3n.flac\n");
+    EXPECT_TRUE(keptconnection(host));
+}

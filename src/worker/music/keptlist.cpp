@@ -4,6 +4,7 @@
 #include "queueedit.h"
 #include "present/foldedtext.h"
 #include "present/showname.h"
+#include "present/uridecode.h"
 #include "shell/console.h"
 #include "shell/values/readint.h"
 #include "shell/vector.h"
@@ -161,7 +162,8 @@ void mpdlistaddname(mpdlinekind kind, const char *name, const char *artist, bool
 {
     fixedstr shown;
     if (kind == MPDLINE_FOLDER || kind == MPDLINE_SONG) {
-        mpdshowpath(shown, name);
+        fixedstr decoded;
+        mpdshowpath(shown, mpddecodeuri(decoded, name));
         /* "PATH/", whole, so that it can be typed to ls or add it */
         size_t n = strlen(shown);
         if (kind == MPDLINE_FOLDER && n < FIXEDSTR_SIZE - 1) {
@@ -230,6 +232,34 @@ bool mpdlistmore(const char *)
     return true;
 }
 
+static void readline(const char *at, mpdlistline &line)
+{
+    line.kind = (mpdlinekind)at[LINE_KIND];
+    line.albumartist = at[LINE_ALBUMARTIST] != 0;
+    line.shown = at + LINE_SHOWN;
+    line.name = line.shown + strlen(line.shown) + 1;
+    line.artist = line.name + strlen(line.name) + 1;
+}
+
+bool mpdlistfindshown(const char *text, mpdlistline &line)
+{
+    if (!numbered.exists) return false;
+    for (int i = 0; i < numbered.lines.length(); i++) {
+        const char *at = numbered.text + numbered.lines[i];
+        mpdlinekind kind = (mpdlinekind)at[LINE_KIND];
+        const char *shown = at + LINE_SHOWN;
+        size_t n = strlen(shown);
+        bool same = strcmp(shown, text) == 0 ||
+                    (kind == MPDLINE_FOLDER && n > 1 && shown[n - 1] == '/' && strncmp(shown, text, n - 1) == 0 &&
+                     text[n - 1] == '\0');
+        if ((kind == MPDLINE_FOLDER || kind == MPDLINE_SONG) && same) {
+            readline(at, line);
+            return true;
+        }
+    }
+    return false;
+}
+
 mpdpick mpdlistpick(const char *text, unsigned kinds, mpdlistline &line)
 {
     if (text[0] != '#' || !text[1]) return MPDPICK_NONE;
@@ -246,11 +276,7 @@ mpdpick mpdlistpick(const char *text, unsigned kinds, mpdlistline &line)
         return MPDPICK_REFUSED;
     }
     const char *at = numbered.text + numbered.lines[n - 1];
-    line.kind = (mpdlinekind)at[LINE_KIND];
-    line.albumartist = at[LINE_ALBUMARTIST] != 0;
-    line.shown = at + LINE_SHOWN;
-    line.name = line.shown + strlen(line.shown) + 1;
-    line.artist = line.name + strlen(line.name) + 1;
+    readline(at, line);
     if (!(kinds & (1u << line.kind))) {
         bool one = (kinds & (kinds - 1)) == 0;
         if (one)

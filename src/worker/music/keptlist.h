@@ -103,6 +103,12 @@ enum mpdpick {
    when it has no line N, or that line N is of another kind. */
 mpdpick mpdlistpick(const char *text, unsigned kinds, mpdlistline &line);
 
+/* The first folder or song of the kept numbered list that shows as text
+   (without its "N: "), the folder with its '/' dropped as typed: a name
+   the server writes otherwise (percent-encoded, or with letters the game
+   cannot show) is added by the path behind it.  False when none does. */
+bool mpdlistfindshown(const char *text, mpdlistline &line);
+
 }
 
 #endif

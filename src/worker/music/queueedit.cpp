@@ -127,6 +127,7 @@ bool mpdqueueadd(const char *arg)
     mpdlistline line;
     mpdpick pick = mpdlistpick(arg, MPDLINES_NAMED, line);
     if (pick == MPDPICK_REFUSED) return true;
+    if (pick == MPDPICK_NONE && mpdlistfindshown(arg, line)) pick = MPDPICK_FOUND;
     const mpdlistline *picked = pick == MPDPICK_FOUND ? &line : 0;
     mpdaddforget();
     if (!mpdaddchosen(conn, arg, picked, false)) return mpdaddfailed(conn);

@@ -64,6 +64,7 @@ bool mpdqueueinsert(const char *arg)
     mpdlistline line;
     mpdpick pick = mpdlistpick(arg, MPDLINES_NAMED, line);
     if (pick == MPDPICK_REFUSED) return true;
+    if (pick == MPDPICK_NONE && mpdlistfindshown(arg, line)) pick = MPDPICK_FOUND;
     const mpdlistline *picked = pick == MPDPICK_FOUND ? &line : 0;
     mpd_status *status = mpdrunstatus(conn);
     if (!status) return false;
