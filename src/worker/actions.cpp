@@ -234,8 +234,7 @@ bool mpdseek(const seekvalue &seek)
             if (target < 0) target = 0;
         }
         bool atend = total > 0 && (target >= total || (seek.kind == SEEK_PERCENT && seek.amount >= 100));
-        ok = atend ? mpdseekend(connection.conn)
-                   : mpdseekcurrent(connection.conn, status, target);
+        ok = atend ? mpdseekend(connection.conn) : mpdseekcurrent(connection.conn, status, target);
     }
     mpd_status_free(status);
     return ok;
