@@ -20,7 +20,8 @@ int addmpdcmdandsignal(mpdcommand *cmd)
         delete cmd;
         return 1;
     }
-    if (mpdcommands.length() >= MPDCMD_LIMIT) {
+    bool wayout = cmd->code == MPDCMD_DISCONNECT && !mpdcmdpending(MPDCMD_DISCONNECT);
+    if (mpdcommands.length() >= MPDCMD_LIMIT && !wayout) {
         droplock(cmdlock);
         delete cmd;
         return 0;

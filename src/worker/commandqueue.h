@@ -9,8 +9,11 @@ namespace melodeck {
 
 /* Host thread: queue cmd unless MPDCMD_LIMIT commands are pending, then wake
    the processing thread; a repeat of the last pending command is folded
-   into it instead (mpdcmdmerge), whatever the number pending.  Takes cmd
-   over either way; 1 queued or folded, 0 refused. */
+   into it instead (mpdcmdmerge), whatever the number pending.  A
+   disconnect is taken past the limit too, unless one is pending: the
+   player's way out of a server that holds every command up, and it
+   discards what is pending anyway.  Takes cmd over either way; 1 queued
+   or folded, 0 refused. */
 int addmpdcmdandsignal(mpdcommand *cmd);
 
 /* Under cmdlock: fold cmd into the last pending command but the

@@ -263,10 +263,8 @@ TEST(hostileserver, mutatedanswersneithercrashnorhangnorgrow)
 
 /* A disconnect typed while the server sends an answer without end (the
    first refresh's current song, here) and 32 commands wait behind it:
-   refused, as any command is while 32 are pending, and nothing said, so
-   the answer is read on for as long as it lasts and the player cannot
-   end it.  To run once a disconnect is taken whatever is pending. */
-TEST(hostileserver, DISABLED_adisconnectbehindthirtytwopendingcommands)
+   taken all the same, and done within the second. */
+TEST(hostileserver, adisconnectbehindthirtytwopendingcommands)
 {
     batch b;
     b.first = 7;

@@ -64,9 +64,9 @@ const std::vector<faultclass> CLASSES = {
                         "each status"},
     {"disconnect", true, "not a fault: half the rounds end with a typed disconnect, to be done within a "
                          "second whatever the server still sends, and the sane server connected to in the same "
-                         "lifetime; while 32 commands are pending it may be refused, and deinit ends the round"},
-    {"disconnectwhenfull", false, "not a fault: the typed disconnect must be taken while 32 commands are "
-                                  "pending too"},
+                         "lifetime"},
+    {"disconnectwhenfull", true, "not a fault: the typed disconnect must be taken while 32 commands are "
+                                 "pending too"},
 };
 
 const std::vector<std::string> WORDS = {

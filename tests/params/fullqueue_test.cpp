@@ -107,30 +107,22 @@ TEST_F(fullqueue, arepeatofthelastcommandisfoldedin)
     EXPECT_EQ(host.linecount(), from) << host.transcript();
 }
 
-/* A disconnect the queue cannot take leaves the plug-in connected: it is
-   not left disconnecting with the connection still open. */
-TEST_F(fullqueue, arefuseddisconnectstaysconnected)
+/* A disconnect is the way out of a server that holds every command up:
+   taken with 32 pending too, it ends the held request at once and
+   discards what is pending, which is never sent. */
+TEST_F(fullqueue, adisconnectistakenwiththirtytwopending)
 {
     queueskips(LIMIT);
     size_t from = host.linecount();
-    EXPECT_EQ(host.setparam("disconnect", ""), 0);
-    EXPECT_EQ(host.getparam("connect"), "1");
-    EXPECT_EQ(host.getparam("disconnect"), "0");
-    /* Still connected, so refused by the queue and not for the state. */
-    EXPECT_EQ(host.setparam("next", ""), 0);
-    EXPECT_EQ(host.linecount(), from);
-
-    peer.release(gate);
-    EXPECT_TRUE(skipsreceived(LIMIT));
-    /* Each next queued a refresh behind it: the queue has room again once
-       the last of them is under way. */
-    EXPECT_TRUE(peer.waitfor([](const peerlog &log) {
-        return std::count(log.lines.begin(), log.lines.end(), "currentsong") >= LIMIT + 1;
-    }));
-    EXPECT_EQ(host.getparam("connect"), "1");
     EXPECT_EQ(host.setparam("disconnect", ""), 1);
+    EXPECT_EQ(host.getparam("disconnect"), "1");
     EXPECT_TRUE(host.waitline("disconnected from mpd", from));
+    EXPECT_EQ(host.getparam("connect"), "0");
+    EXPECT_EQ(host.count("melodeck: disconnected from mpd"), 1) << host.transcript();
+    /* the peer, held in its answer, sees the close once let go */
+    peer.release(gate);
     EXPECT_TRUE(peer.waitfor([](const peerlog &log) { return log.closed == 1; }));
+    EXPECT_EQ(skipcount(peer.received()), 0);
 }
 
 /* A connect the queue cannot take leaves the disconnect on its way and no
