@@ -65,11 +65,19 @@ TEST_F(refusedconnect, fromdisconnecting)
     expectunchanged(MPDCONN_DISCONNECTING);
 }
 
-TEST_F(refusedconnect, disconnectfromconnected)
+/* A disconnect is taken past the limit, once: the way out of a server
+   that holds every command up. */
+TEST_F(refusedconnect, disconnectfromconnectedistakenonce)
 {
     connection.connstate = MPDCONN_CONNECTED;
-    EXPECT_EQ(setparam("disconnect", ""), 0);
-    expectunchanged(MPDCONN_CONNECTED);
+    EXPECT_EQ(setparam("disconnect", ""), 1);
+    EXPECT_EQ(connection.connstate, MPDCONN_DISCONNECTING);
+    ASSERT_EQ(mpdcommands.length(), (int)MPDCMD_LIMIT + 1);
+    EXPECT_EQ(mpdcommands[MPDCMD_LIMIT]->code, MPDCMD_DISCONNECT);
+    /* a connect behind it is refused by the limit, as any other command */
+    EXPECT_EQ(setparam("connect", "127.0.0.1 6601 new"), 0);
+    EXPECT_EQ(mpdcommands.length(), (int)MPDCMD_LIMIT + 1);
+    EXPECT_STREQ(connection.host, "127.0.0.2");
 }
 
 /* With room for one more the same connect is taken, settings and all. */
