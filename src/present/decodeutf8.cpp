@@ -1,22 +1,9 @@
 #include "decodeutf8.h"
 
 #include "foldtable.h"
+#include "utf8lead.h"
 
 namespace melodeck {
-
-/* Length of the sequence a lead byte starts; 0 for bytes that start none
-   (continuation bytes, 0xFE, 0xFF). */
-static inline int sequencelength(unsigned char c)
-{
-    if (c < 0x80) return 1;
-    if (c < 0xC0) return 0;
-    if (c < 0xE0) return 2;
-    if (c < 0xF0) return 3;
-    if (c < 0xF8) return 4;
-    if (c < 0xFC) return 5;
-    if (c < 0xFE) return 6;
-    return 0;
-}
 
 size_t decodeutf8(unsigned char *dst, size_t dstlen, const unsigned char *src, size_t srclen,
                   size_t *carry)
@@ -29,7 +16,7 @@ size_t decodeutf8(unsigned char *dst, size_t dstlen, const unsigned char *src, s
             in++;
             continue;
         }
-        int n = sequencelength(c);
+        int n = utf8sequencelength(c);
         if (n == 0) {
             in++;
             continue;

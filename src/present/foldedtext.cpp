@@ -1,23 +1,12 @@
 #include "foldedtext.h"
 
+#include "utf8lead.h"
+
 #include <string.h>
 
 namespace melodeck {
 
 namespace {
-
-/* Length of the sequence a lead byte starts, as decodeutf8 reads it; 0 for
-   bytes that start none. */
-inline int sequencelength(unsigned char c)
-{
-    if (c < 0xC0) return 0;
-    if (c < 0xE0) return 2;
-    if (c < 0xF0) return 3;
-    if (c < 0xF8) return 4;
-    if (c < 0xFC) return 5;
-    if (c < 0xFE) return 6;
-    return 0;
-}
 
 /* One step of decodeutf8's conversion at p, a byte of 0x80 or above below
    end, folded: what it gives into out (0 to 3 bytes, m of them), p moved
@@ -28,7 +17,7 @@ inline bool step(const unsigned char *&p, const unsigned char *end, unsigned cha
 {
     m = 0;
     unsigned char c = *p;
-    int n = sequencelength(c);
+    int n = utf8sequencelength(c);
     if (n == 0) {
         p++;
         return true;
