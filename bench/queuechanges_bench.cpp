@@ -6,12 +6,14 @@
  *   queuechanges_bench [--entries N] [--rounds N]
  *
  * The first reload runs also against a server whose songs carry 20 tags
- * each, beside `mpc playlist` of the same queue.
+ * each, beside `mpc playlist` of the same queue; so does the listing's
+ * size, with the default formats and with formats that show more tags.
  */
 #include "benchhost.h"
 #include "shell/locks.h"
 #include "shell/state.h"
 #include "support/mpdserver.h"
+#include "tcpreceived.h"
 #include "worker/queue/queuereload.h"
 
 #include <mpd/client.h>
@@ -111,6 +113,8 @@ struct rawsession {
             if (tail == end || tail == end.substr(1)) return;
         }
     }
+    /* Bytes read so far. */
+    unsigned long long received() const { return tcpreceived(s); }
     void ask(const std::string &request) {
         std::string line = request + "\n";
         send(s, line.data(), line.size(), MSG_NOSIGNAL);
@@ -368,6 +372,63 @@ void benchfirstreload(const mpdserver &server, const char *library, unsigned ent
            m.median / a.median);
 }
 
+/* --- the listing's size ------------------------------------------------ */
+
+/* Bytes the plug-in's connection received from "connect" to the queue of
+   entries swapped in, qfmt set to format first (empty: the default): the
+   greeting, the status and the outputs beside the first reload's
+   listing, which is nearly all of it. */
+unsigned long long firstreloadbytes(const mpdserver &server, unsigned entries, const char *format)
+{
+    melodeck::plugin *p = init(&quiethost);
+    p->setparam("qfmt", format);
+    std::string value = server.connectvalue();
+    p->setparam("connect", value.c_str());
+    waitswapped(0);
+    if (cachedlength() != (int)entries) fail("the plug-in's queue is short");
+    melodeck::takelock(melodeck::connlock);
+    int fd = melodeck::connection.conn ? mpd_connection_get_fd(melodeck::connection.conn) : -1;
+    melodeck::droplock(melodeck::connlock);
+    unsigned long long bytes = fd >= 0 ? tcpreceived(fd) : 0;
+    /* the setting outlives deinit: the default again for what comes after */
+    p->setparam("qfmt", "");
+    p->deinit();
+    if (bytes == 0) fail("the kernel tells no byte count");
+    return bytes;
+}
+
+/* The same listing with every tag: the ranges one at a time, read
+   unparsed. */
+unsigned long long everytagbytes(const mpdserver &server, unsigned length)
+{
+    rawsession raw(server);
+    unsigned long long before = raw.received();
+    for (unsigned start = 0; start < length; start += melodeck::QUEUE_BATCH) raw.ask(rangeof(start, length));
+    return raw.received() - before;
+}
+
+void benchlistingsize(const mpdserver &server, const char *library, unsigned entries)
+{
+    struct row {
+        const char *what;
+        const char *qfmt;
+    } rows[] = {
+        {"the default formats", ""},
+        {"qfmt with the date, `%d %A - %T`", "%d %A - %T"},
+        {"qfmt with the four tags more, `%d %B %D %C %A - %T`", "%d %B %D %C %A - %T"},
+    };
+    printf("\nListing size, %u entries, %s: bytes the plug-in's connection received from \"connect\" to the queue "
+           "swapped in (the kernel's count)\n\n",
+           entries, library);
+    printf("| Formats | bytes | bytes per entry |\n|---|---|---|\n");
+    for (const row &r : rows) {
+        unsigned long long bytes = firstreloadbytes(server, entries, r.qfmt);
+        printf("| %s | %llu | %.1f |\n", r.what, bytes, (double)bytes / entries);
+    }
+    unsigned long long all = everytagbytes(server, entries);
+    printf("| beside it: every tag, the server's raw listing | %llu | %.1f |\n", all, (double)all / entries);
+}
+
 /* --- memory: one process per figure ------------------------------------ */
 
 /* Runs measure in a child process of its own, so that no heap of an earlier
@@ -486,7 +547,8 @@ int main(int argc, char **argv)
     mpdserver server(o);
     benchmemory(server, entries);
     fillqueue(server, entries);
-    benchfirstreload(server, "the test songs (up to 6 tags)", entries, rounds);
+    benchlistingsize(server, "the test songs (up to 9 tags)", entries);
+    benchfirstreload(server, "the test songs (up to 9 tags)", entries, rounds);
     benchedits(server, entries, rounds);
 
     mpdserveroptions t = o;
@@ -495,6 +557,7 @@ int main(int argc, char **argv)
     std::vector<std::string> songs;
     for (int n = 1; n <= 5; n++) songs.push_back("0" + std::to_string(n) + "-tagged.flac");
     fillqueue(tagged, entries, songs);
+    benchlistingsize(tagged, "songs of 20 tags each", entries);
     benchfirstreload(tagged, "songs of 20 tags each", entries, rounds);
     return 0;
 }

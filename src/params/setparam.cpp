@@ -2,6 +2,7 @@
 
 #include "connectrequest.h"
 #include "present/currentplaying.h"
+#include "present/formatsong.h"
 #include "present/statusline.h"
 #include "queueeditrequest.h"
 #include "queuerequest.h"
@@ -81,6 +82,19 @@ int invalidnumber(const char *typed)
 {
     conmsg(MSG_ERROR, "error: invalid number: %s", typed);
     return 0;
+}
+
+/* A format that shows a tag the other did not (or no longer) has it listed
+   from the next refresh on: one is queued now, so that the cached queue
+   and the current song carry it a moment later.  Should the list be full,
+   a refresh comes anyway before long. */
+int setformat(fixedstr &format, const char *text)
+{
+    unsigned before = mpdformatextras(connection.cpfmt) | mpdformatextras(connection.qfmt);
+    fixedstrcopy(format, text);
+    unsigned after = mpdformatextras(connection.cpfmt) | mpdformatextras(connection.qfmt);
+    if (after != before && connection.connstate == MPDCONN_CONNECTED) queuecommand(MPDCMD_REFRESH, "");
+    return 1;
 }
 
 int setverbose(const char *value)
@@ -261,14 +275,8 @@ int connectedrequest(const char *name, const char *value)
 int request(const char *name, const char *value)
 {
     if (!name[0]) return refuse("error: missing parameter");
-    if (strcmp(name, "cpfmt") == 0) {
-        fixedstrcopy(connection.cpfmt, value[0] ? value : MPD_DEFAULTCPFMT);
-        return 1;
-    }
-    if (strcmp(name, "qfmt") == 0) {
-        fixedstrcopy(connection.qfmt, value[0] ? value : MPD_DEFAULTQUEUEFMT);
-        return 1;
-    }
+    if (strcmp(name, "cpfmt") == 0) return setformat(connection.cpfmt, value[0] ? value : MPD_DEFAULTCPFMT);
+    if (strcmp(name, "qfmt") == 0) return setformat(connection.qfmt, value[0] ? value : MPD_DEFAULTQUEUEFMT);
     if (strcmp(name, "verbose") == 0) return setverbose(value);
     if (strcmp(name, "reconnect") == 0) return setreconnect(value);
     if (strcmp(name, "connect") == 0) return connect(value);

@@ -89,9 +89,11 @@ int currentelapsed(int duration)
     return (int)mpd_status_get_elapsed_time(connection.status);
 }
 
-/* The expansion for a song of duration seconds; current says whether it is
-   the very object held as the current song. */
-char *formatsource(const songsource &song, int duration, bool current, char *buf, int size, const char *format)
+/* The expansion for a song of duration seconds at queue position pos (-1:
+   none known); current says whether it is the very object held as the
+   current song. */
+char *formatsource(const songsource &song, int duration, int pos, bool current, char *buf, int size,
+                   const char *format)
 {
     if (size <= 0) return buf;
 
@@ -134,6 +136,25 @@ char *formatsource(const songsource &song, int duration, bool current, char *buf
             tag = converttag(song, MPD_TAG_GENRE, tagbuf);
             if (tag) out.put(tag);
             break;
+        case 'd':
+            tag = converttag(song, MPD_TAG_DATE, tagbuf);
+            if (tag) out.put(tag);
+            break;
+        case 'B':
+            tag = converttag(song, MPD_TAG_ALBUM_ARTIST, tagbuf);
+            if (tag) out.put(tag);
+            break;
+        case 'D':
+            tag = converttag(song, MPD_TAG_DISC, tagbuf);
+            if (tag) out.put(tag);
+            break;
+        case 'C':
+            tag = converttag(song, MPD_TAG_COMPOSER, tagbuf);
+            if (tag) out.put(tag);
+            break;
+        case 'P':
+            if (pos >= 0) putnumber(out, pos + 1);
+            break;
         case 'f':
             tag = convert(song.file(), tagbuf);
             if (tag) out.put(tag);
@@ -175,17 +196,49 @@ int durationseconds(unsigned duration)
     return duration >= INT_MAX ? 0 : (int)duration;
 }
 
+/* A position past the int range is no position a queue has. */
+int positionof(unsigned pos)
+{
+    return pos > (unsigned)INT_MAX ? -1 : (int)pos;
+}
+
 }
 
 char *mpdformatsong(mpd_song *song, char *buf, int size, const char *format)
 {
     bool current = song == connection.cursong && connection.status;
-    return formatsource({song, 0}, durationseconds(mpd_song_get_duration(song)), current, buf, size, format);
+    int pos = song == connection.cursong ? connection.songpos : positionof(mpd_song_get_pos(song));
+    return formatsource({song, 0}, durationseconds(mpd_song_get_duration(song)), pos, current, buf, size, format);
 }
 
-char *mpdformatentry(const mpdentry *entry, char *buf, int size, const char *format)
+char *mpdformatentry(const mpdentry *entry, char *buf, int size, const char *format, int pos)
 {
-    return formatsource({0, entry}, durationseconds(entry->duration), false, buf, size, format);
+    return formatsource({0, entry}, durationseconds(entry->duration), pos, false, buf, size, format);
+}
+
+unsigned mpdformatextras(const char *format)
+{
+    unsigned extras = 0;
+    for (const char *p = format; *p; p++) {
+        if (*p != '%') continue;
+        switch (*++p) {
+        case '\0':
+            return extras;
+        case 'd':
+            extras |= MPDENTRY_DATE;
+            break;
+        case 'B':
+            extras |= MPDENTRY_ALBUMARTIST;
+            break;
+        case 'D':
+            extras |= MPDENTRY_DISC;
+            break;
+        case 'C':
+            extras |= MPDENTRY_COMPOSER;
+            break;
+        }
+    }
+    return extras;
 }
 
 }

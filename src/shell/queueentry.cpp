@@ -10,6 +10,10 @@ const mpd_tag_type MPDENTRY_TAGTYPES[MPDENTRY_TAGS] = {
     MPD_TAG_ARTIST, MPD_TAG_TITLE, MPD_TAG_ALBUM, MPD_TAG_COMMENT, MPD_TAG_TRACK, MPD_TAG_GENRE,
 };
 
+const mpd_tag_type MPDENTRY_EXTRATYPES[MPDENTRY_EXTRAS] = {
+    MPD_TAG_DATE, MPD_TAG_ALBUM_ARTIST, MPD_TAG_DISC, MPD_TAG_COMPOSER,
+};
+
 /* Bytes of value kept: all of it up to the limit, else cut where no UTF-8
    sequence is split. */
 static size_t keptlength(const char *value)
@@ -32,15 +36,21 @@ static unsigned short putvalue(char *text, size_t &at, const char *value, size_t
     return offset;
 }
 
-mpdentry *mpdentrypack(unsigned id, unsigned duration, const char *const tags[MPDENTRY_TAGS], const char *file)
+mpdentry *mpdentrypack(unsigned id, unsigned duration, const char *const tags[MPDENTRY_TAGS], const char *file,
+                       const char *const extras[MPDENTRY_EXTRAS])
 {
-    size_t lengths[MPDENTRY_TAGS];
+    size_t lengths[MPDENTRY_TAGS], extralengths[MPDENTRY_EXTRAS];
     size_t filelength = file ? keptlength(file) : 0;
     size_t textsize = 1 + (filelength ? filelength + 1 : 0);
     for (int i = 0; i < MPDENTRY_TAGS; i++) {
         lengths[i] = tags[i] ? keptlength(tags[i]) : 0;
         if (lengths[i]) textsize += lengths[i] + 1;
     }
+    if (extras)
+        for (int i = 0; i < MPDENTRY_EXTRAS; i++) {
+            extralengths[i] = extras[i] ? keptlength(extras[i]) : 0;
+            if (extralengths[i]) textsize += extralengths[i] + 1;
+        }
     char *block = new char[offsetof(mpdentry, text) + textsize];
     mpdentry *entry = (mpdentry *)block;
     entry->id = id;
@@ -49,14 +59,24 @@ mpdentry *mpdentrypack(unsigned id, unsigned duration, const char *const tags[MP
     size_t at = 1;
     for (int i = 0; i < MPDENTRY_TAGS; i++) entry->tagat[i] = putvalue(entry->text, at, tags[i], lengths[i]);
     entry->fileat = putvalue(entry->text, at, file, filelength);
+    /* past the offsets' 16 bits they may reach: found by walking */
+    entry->extras = 0;
+    for (int i = 0; extras && i < MPDENTRY_EXTRAS; i++) {
+        if (!extralengths[i]) continue;
+        memcpy(entry->text + at, extras[i], extralengths[i]);
+        entry->text[at + extralengths[i]] = '\0';
+        at += extralengths[i] + 1;
+        entry->extras |= (unsigned char)(1u << i);
+    }
     return entry;
 }
 
 mpdentry *mpdentryfromsong(const mpd_song *song)
 {
-    const char *tags[MPDENTRY_TAGS];
+    const char *tags[MPDENTRY_TAGS], *extras[MPDENTRY_EXTRAS];
     for (int i = 0; i < MPDENTRY_TAGS; i++) tags[i] = mpd_song_get_tag(song, MPDENTRY_TAGTYPES[i], 0);
-    return mpdentrypack(mpd_song_get_id(song), mpd_song_get_duration(song), tags, mpd_song_get_uri(song));
+    for (int i = 0; i < MPDENTRY_EXTRAS; i++) extras[i] = mpd_song_get_tag(song, MPDENTRY_EXTRATYPES[i], 0);
+    return mpdentrypack(mpd_song_get_id(song), mpd_song_get_duration(song), tags, mpd_song_get_uri(song), extras);
 }
 
 bool mpdentryisstream(const mpdentry &entry)
@@ -75,10 +95,27 @@ void mpdentryfree(mpdentry *entry)
     delete[](char *) entry;
 }
 
+/* Where the extras' texts begin: behind the last text written before
+   them, the file's or else the last of the six's. */
+static const char *extrasstart(const mpdentry &entry)
+{
+    unsigned short last = entry.fileat;
+    for (int i = 0; i < MPDENTRY_TAGS; i++)
+        if (entry.tagat[i] > last) last = entry.tagat[i];
+    return last ? entry.text + last + strlen(entry.text + last) + 1 : entry.text + 1;
+}
+
 const char *mpdentrytag(const mpdentry &entry, mpd_tag_type tag)
 {
     for (int i = 0; i < MPDENTRY_TAGS; i++)
         if (MPDENTRY_TAGTYPES[i] == tag) return entry.tagat[i] ? entry.text + entry.tagat[i] : 0;
+    if (!entry.extras) return 0;
+    const char *text = extrasstart(entry);
+    for (int i = 0; i < MPDENTRY_EXTRAS; i++) {
+        if (!(entry.extras & (1u << i))) continue;
+        if (MPDENTRY_EXTRATYPES[i] == tag) return text;
+        text += strlen(text) + 1;
+    }
     return 0;
 }
 

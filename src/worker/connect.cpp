@@ -5,6 +5,7 @@
 #include "dialect.h"
 #include "idlewait.h"
 #include "music/keptlist.h"
+#include "queue/entrytags.h"
 #include "shell/console.h"
 #include "shell/locks.h"
 #include "shell/state.h"
@@ -177,6 +178,7 @@ mpdconnectresult mpdconnect(bool retry)
     sendatonce(conn);
     mpddialectbegin(conn);
     mpdannounceforget();
+    mpdtagsbegin();
     const char *passwords[] = {hostpassword, to.password};
     for (const char *password : passwords)
         if (password[0] && !mpdanswered(conn, mpd_send_password(conn, password)))

@@ -6,6 +6,7 @@
 #include "dialect.h"
 #include "heldrefusal.h"
 #include "idlewait.h"
+#include "queue/entrytags.h"
 #include "queue/queuechanges.h"
 #include "shell/locks.h"
 #include "shell/state.h"
@@ -238,6 +239,11 @@ bool mpdrefresh(bool &announcesong)
 {
     mpd_connection *conn = connection.conn;
 
+    /* The tags the formats show, before the current song is asked for; a
+       tag more than the cached entries have lists the queue whole. */
+    bool relist;
+    if (!mpdfollowformats(conn, relist)) return false;
+
     mpd_song *cursong;
     mpd_status *status = askstatusandsong(conn, cursong);
     if (!status) return false;
@@ -268,7 +274,7 @@ bool mpdrefresh(bool &announcesong)
     connection.playstate = mpd_status_get_state(status);
     if (!later && ((announcesong && songid >= 0) || stopped) && connection.verbose != 0) mpdshowcurrentplaying(0);
     bool retagging = retag && retagsince != version;
-    if (connection.queueversion != 0 && connection.queueversion == version && !retagging) {
+    if (connection.queueversion != 0 && connection.queueversion == version && !retagging && !relist) {
         droplock(connlock);
         announcesong = later;
         return true;
@@ -292,8 +298,9 @@ bool mpdrefresh(bool &announcesong)
        ids are only used for the queue they were taken of. */
     if (cachedids.length() != mpdqueue.length()) since = 0;
     /* A version that went backwards (the server's wrapped, or another
-       server) says nothing of the cached queue. */
-    if (version < cachedversion) since = 0;
+       server) says nothing of the cached queue; nor does a cache without
+       the tags a format shows now. */
+    if (version < cachedversion || relist) since = 0;
     mpdreloadresult reload = RELOAD_REFUSED;
     unsigned streams = cachedstreams;
     if (since != 0) {

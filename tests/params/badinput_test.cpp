@@ -144,9 +144,10 @@ TEST_F(badinput, printfdirectives)
     setoutcome shown = set("cp");
     ASSERT_EQ(shown.lines.size(), 1u);
     EXPECT_TRUE(fits(shown.lines));
-    /* Not paused, so %s is empty; %n the track, %c the comment (this
-       server keeps none); any other letter stands for itself. */
-    const std::string expanded = "1x%dl*9$hhn1$s-20s999999999dno comment";
+    /* Not paused, so %s is empty; %n the track, %d the date, %c the
+       comment (this server keeps none); any other letter stands for
+       itself. */
+    const std::string expanded = "1x%1996l*9$hhn1$s-20s999999999dno comment";
     EXPECT_EQ(shown.lines[0].text.rfind("melodeck: " + expanded + expanded, 0), 0u) << shown.lines[0].text;
     EXPECT_EQ(answer("cp").rfind(expanded + expanded, 0), 0u);
     std::string fromvalue = answer("cp", longformat.c_str());

@@ -35,7 +35,9 @@ const getcase cases[] = {
     {"get -0 %T", "Bar"},
     {"get 4 %T", "unknown title"},
     {"get 0 %%%T%%", "%Bar%"},
-    {"get 0 %n%x%%%d%l%*%9%$%", "1x%dl*9$"},
+    /* %d the date, which the entries keep only while cpfmt or qfmt show
+       it: none here. */
+    {"get 0 %n%x%%%d%l%*%9%$%", "1x%l*9$"},
     {"get 0 " + std::string(300, 'x'), std::string(253, 'x')},
     {"get -1", INVALID},
     {"get 5", INVALID},

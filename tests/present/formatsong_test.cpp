@@ -5,6 +5,7 @@
 #include "fixedstr.h"
 #include "mpdtypes.h"
 #include "present/formatsong.h"
+#include "shell/queueentry.h"
 #include "shell/state.h"
 
 #include <mpd/client.h>
@@ -49,6 +50,20 @@ formatcase cases[] = {
     {"emptytags", {{"Artist", ""}, {"Title", ""}, {"Track", ""}, {"Genre", ""}}, CURRENT, 0, MPDPLAY_PLAY,
      "%A - %T [%n][%g]", "unknown artist - unknown title [][]", 260},
     {"firstvalue", {{"Artist", "One"}, {"Artist", "Two"}}, CURRENT, 0, MPDPLAY_PLAY, "%A", "One", 260},
+    /* The tags players sort by: nothing when absent, as track and genre. */
+    {"sorttags",
+     {{"Date", "1997-09-22"}, {"AlbumArtist", "Bj\xC3\xB6rk"}, {"Disc", "2"}, {"Composer", "Sj\xC3\xB3n"},
+      {"Composer", "Other"}},
+     CURRENT, 0, MPDPLAY_PLAY, "%d|%B|%D|%C", "1997-09-22|Bj\xF6rk|2|Sj\xF3n", 260},
+    {"sorttagsqueued", {{"Date", "2005"}, {"Disc", "1/2"}}, QUEUED, 0, MPDPLAY_PLAY, "[%d][%B][%D][%C]",
+     "[2005][][1/2][]", 260},
+    {"sorttagsabsent", FOOBAR, QUEUED, 0, MPDPLAY_PLAY, "[%d][%B][%D][%C]", "[][][][]", 260},
+    {"sorttagsoutside", {{"AlbumArtist", "\xE6\x97\xA5"}, {"Composer", "\xCE\xA9"}}, CURRENT, 0, MPDPLAY_PLAY,
+     "[%B][%C]", "[][]", 260},
+    /* The position from 1: a queued song's own; the current one's is the
+       status's (none here). */
+    {"positionqueued", {{"Pos", "4"}}, QUEUED, 0, MPDPLAY_PLAY, "%P.", "5.", 260},
+    {"positioncurrent", {{"Pos", "4"}}, CURRENT, 0, MPDPLAY_PLAY, "[%P]", "[]", 260},
 
     /* Conversion into ISO-8859-1. */
     {"bjork", {{"Artist", "Bj\xC3\xB6rk"}}, CURRENT, 0, MPDPLAY_PLAY, "%A", "\x42\x6A\xF6\x72\x6B", 260},
@@ -108,7 +123,7 @@ formatcase cases[] = {
     {"percentpercent", FOOBAR, CURRENT, 65, MPDPLAY_PLAY, "%%", "%", 260},
     {"hundredpercent", FOOBAR, CURRENT, 65, MPDPLAY_PLAY, "100%%", "100%", 260},
     {"unknowndirective", FOOBAR, CURRENT, 65, MPDPLAY_PLAY, "%Z", "Z", 260},
-    {"unknowndirectives", FOOBAR, CURRENT, 65, MPDPLAY_PLAY, "%x%P%E%1% %\f", "xPE1 \f", 260},
+    {"unknowndirectives", FOOBAR, CURRENT, 65, MPDPLAY_PLAY, "%x%Q%E%1% %\f", "xQE1 \f", 260},
     {"trailingpercent", FOOBAR, CURRENT, 65, MPDPLAY_PLAY, "%T%", "Bar", 260},
     {"lonepercent", FOOBAR, CURRENT, 65, MPDPLAY_PLAY, "%", "", 260},
     {"markup", FOOBAR, CURRENT, 65, MPDPLAY_PLAY, "\f7%A\fr", "\f7Foo\fr", 260},
@@ -158,7 +173,8 @@ TEST_P(formatsong, expands)
     mpdformatsong(other, &want[0], c.size, c.format.c_str());
     addqueue(other);
     std::string fromrecord(c.size + 16, '\x55');
-    EXPECT_EQ(mpdformatentry(mpdqueue[0], &fromrecord[0], c.size, c.format.c_str()), &fromrecord[0]);
+    EXPECT_EQ(mpdformatentry(mpdqueue[0], &fromrecord[0], c.size, c.format.c_str(), (int)mpd_song_get_pos(other)),
+              &fromrecord[0]);
     EXPECT_EQ(showbytes(fromrecord.c_str()), showbytes(want.c_str())) << "as a queue record";
     EXPECT_EQ(fromrecord.substr(c.size), std::string(16, '\x55'));
     if (c.role == QUEUED) {
@@ -198,6 +214,45 @@ TEST_F(formatsongcut, everysizegivesaprefix)
         EXPECT_EQ(showbytes(text), showbytes(expansion.substr(0, size - 1))) << "size " << size;
         EXPECT_EQ(area.substr(size), std::string(16, '\x55')) << "size " << size;
     }
+}
+
+/* The current song's position is the status's, which names the song that
+   plays; a queue entry's the one it is shown at. */
+TEST_F(formatsongcut, positionfromone)
+{
+    mpd_song *song = makesong({{"Pos", "7"}});
+    setplayer(MPDPLAY_PLAY, song, 0);
+    connection.songpos = 2;
+    char text[32];
+    EXPECT_EQ(std::string(mpdformatsong(song, text, sizeof text, "%P/%T")), "3/unknown title");
+    addqueue(makesong({}));
+    EXPECT_EQ(std::string(mpdformatentry(mpdqueue[0], text, sizeof text, "%P", 41)), "42");
+    EXPECT_EQ(std::string(mpdformatentry(mpdqueue[0], text, sizeof text, "[%P]")), "[]");
+}
+
+/* What a format needs an entry to keep beyond the six tags. */
+TEST_F(formatsongcut, extrasaformatshows)
+{
+    struct extrascase {
+        const char *format;
+        unsigned extras;
+    } cases[] = {
+        {"", 0},
+        {MPD_DEFAULTCPFMT, 0},
+        {MPD_DEFAULTQUEUEFMT, 0},
+        {"%d", MPDENTRY_DATE},
+        {"%A (%d)", MPDENTRY_DATE},
+        {"%B - %T", MPDENTRY_ALBUMARTIST},
+        {"%D.%n", MPDENTRY_DISC},
+        {"%C", MPDENTRY_COMPOSER},
+        {"%d%B%D%C%d", MPDENTRY_DATE | MPDENTRY_ALBUMARTIST | MPDENTRY_DISC | MPDENTRY_COMPOSER},
+        /* a percent sign written as such, and a trailing one */
+        {"100%%d", 0},
+        {"%%%d", MPDENTRY_DATE},
+        {"%P %f %", 0},
+        {"d B D C", 0},
+    };
+    for (const extrascase &c : cases) EXPECT_EQ(mpdformatextras(c.format), c.extras) << c.format;
 }
 
 TEST_F(formatsongcut, sizezerowritesnothing)

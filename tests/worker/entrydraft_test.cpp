@@ -4,6 +4,7 @@
    servers send and for odd ones. */
 #include "shell/queueentry.h"
 #include "worker/queue/entrydraft.h"
+#include "worker/queue/entrytags.h"
 
 #include <gtest/gtest.h>
 #include <mpd/client.h>
@@ -49,6 +50,13 @@ void expectsame(const lines &song, const char *uri = "music/x.flac")
         EXPECT_EQ(show(mpdentrytag(*entry, tag)), show(want && want[0] ? want : nullptr))
             << mpd_tag_name(tag) << " of " << what;
     }
+    /* the extra tags the formats show, and none of the others */
+    for (int i = 0; i < MPDENTRY_EXTRAS; i++) {
+        mpd_tag_type tag = MPDENTRY_EXTRATYPES[i];
+        const char *want = mpdentryextras & (1u << i) ? mpd_song_get_tag(reference, tag, 0) : nullptr;
+        EXPECT_EQ(show(mpdentrytag(*entry, tag)), show(want && want[0] ? want : nullptr))
+            << mpd_tag_name(tag) << " of " << what << " keeping " << mpdentryextras;
+    }
     mpdentryfree(entry);
     delete draft;
     mpd_song_free(reference);
@@ -90,6 +98,26 @@ TEST(entrydraft, readsasongasthelibrarydoes)
     /* what an untagged song or a stream is known by */
     for (const char *uri : {"Caf\xC3\xA9/02 \xE6\x97\xA5.flac", "http://127.0.0.1:8000/radio?x=1&y=2", "a"})
         expectsame({{"Title", "T"}}, uri);
+}
+
+/* The extra tags as the formats in use want them kept: the first value
+   of each of those, none of the rest. */
+TEST(entrydraft, keepstheextratagstheformatsshow)
+{
+    const lines cases[] = {
+        {{"Artist", "Bj\xC3\xB6rk"}, {"Date", "1997-09-22"}, {"AlbumArtist", "Bj\xC3\xB6rk"}, {"Disc", "1/2"},
+         {"Composer", "Sj\xC3\xB3n"}, {"Title", "J\xC3\xB3ga"}},
+        {{"Date", ""}, {"Date", "2001"}, {"Composer", "One"}, {"Composer", "Two"}, {"Disc", "3"}, {"Disc", "4"}},
+        {{"date", "low"}, {"DATE", "up"}, {"Dates", "x"}, {"Discs", "y"}, {"Composers", "z"}, {"AlbumArtists", "w"}},
+        {{"AlbumArtistSort", "s"}, {"AlbumArtist", ""}, {"ComposerSort", "c"}, {"OriginalDate", "1990"}},
+        {{"Composer", std::string(4000, 'c')}, {"Date", "\xE6\x97\xA5"}},
+        {},
+    };
+    for (unsigned keep : {0u, (unsigned)MPDENTRY_DATE, (unsigned)(MPDENTRY_ALBUMARTIST | MPDENTRY_COMPOSER), 15u}) {
+        mpdentryextras = keep;
+        for (const lines &song : cases) expectsame(song);
+    }
+    mpdentryextras = 0;
 }
 
 /* Random songs from the names and values above, in any order and any

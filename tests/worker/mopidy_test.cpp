@@ -527,5 +527,26 @@ TEST(mopidynames, lsshowsnamesdecodedthatqueueaddtakes)
     EXPECT_EQ(host.setparam("queue", "add " + song), 1);
     EXPECT_TRUE(host.waitline(plugintext("added 1 song"), from)) << host.transcript();
     EXPECT_EQ(s.mpc({"-f", "%file%", "playlist"}), "local:track:01-Canci%C3%B3n.flac\n");
+}
+
+/* The tags players sort by in the formats: Mopidy lists every tag (it has
+   no tag set), and the entries keep those a format shows. */
+TEST_F(mopidy, theformatsshowthetagsplayerssortby)
+{
+    mpdserver &s = *server;
+    EXPECT_EQ(host.getparam("queue", "get 4 [%d][%B][%D][%C]"), "[][][][]");
+    EXPECT_EQ(host.setparam("qfmt", "%P|%d|%B|%D|%C|%T"), 1);
+    EXPECT_TRUE(waituntil([&] { return host.getparam("queue", "get 1") == "2|1997-09-22|Bj\xF6rk|1|Sj\xF3n|J\xF3ga"; }))
+        << host.getparam("queue", "get 1");
+    EXPECT_EQ(host.getparam("queue", "get 4"), "5|1996|Various Artists|1||Sechs");
+    s.mpc({"add", s.songuri("extra/07-seventh.flac")});
+    EXPECT_TRUE(waituntil([&] {
+        return host.getparam("queue", "get 5") == "6|1996-11|Various Artists|2|Hildur Gu\xF0nad\xF3ttir|Sieben";
+    })) << host.getparam("queue", "get 5");
+    EXPECT_EQ(host.setparam("cpfmt", "%P: %T (%d)"), 1);
+    EXPECT_EQ(host.setparam("play", "2"), 1);
+    EXPECT_TRUE(waituntil([&] { return host.getparam("cp") == "3: Hopp\xEDpolla (2005)"; })) << host.getparam("cp");
+    EXPECT_EQ(host.setparam("qfmt", ""), 1);
+    EXPECT_EQ(host.setparam("cpfmt", ""), 1);
     EXPECT_TRUE(keptconnection(host));
 }

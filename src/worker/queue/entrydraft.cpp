@@ -1,5 +1,7 @@
 #include "entrydraft.h"
 
+#include "entrytags.h"
+
 #include <mpd/client.h>
 #include <stdlib.h>
 #include <string.h>
@@ -12,6 +14,7 @@ void mpddraftbegin(mpdentrydraft &draft)
     draft.seconds = 0;
     draft.duration[0] = '\0';
     for (int i = 0; i < MPDENTRY_TAGS; i++) draft.has[i] = false;
+    for (int i = 0; i < MPDENTRY_EXTRAS; i++) draft.hasextra[i] = false;
     draft.hasfile = false;
 }
 
@@ -36,6 +39,14 @@ static unsigned millisof(const char *value)
 /* atoi's value, as the library reads "Id" and "Time"; plain digits, all
    that mpd sends, without the C library's general conversion, which costs
    more than the rest of a line. */
+/* An extra tag's value, when the formats show it. */
+static void keepextra(mpdentrydraft &draft, int i, const char *value)
+{
+    if (!(mpdentryextras & (1u << i)) || draft.hasextra[i]) return;
+    keep(draft.extras[i], value);
+    draft.hasextra[i] = true;
+}
+
 static unsigned numberof(const char *value)
 {
     unsigned n = 0;
@@ -62,6 +73,10 @@ void mpddraftfeed(mpdentrydraft &draft, const mpd_pair *pair)
         if (strcmp(name, "Title") == 0) tag = 1;
         if (strcmp(name, "Track") == 0) tag = 4;
         break;
+    case 'D':
+        if (strcmp(name, "Date") == 0) keepextra(draft, 0, value);
+        if (strcmp(name, "Disc") == 0) keepextra(draft, 2, value);
+        return;
     case 'd':
         if (strcmp(name, "duration") == 0) {
             /* cut far past any duration mpd writes ("605.123") */
@@ -70,11 +85,18 @@ void mpddraftfeed(mpdentrydraft &draft, const mpd_pair *pair)
         }
         return;
     case 'A':
-        if (strcmp(name, "Artist") == 0) tag = 0;
-        if (strcmp(name, "Album") == 0) tag = 2;
+        if (strcmp(name, "Artist") == 0)
+            tag = 0;
+        else if (strcmp(name, "Album") == 0)
+            tag = 2;
+        else if (strcmp(name, "AlbumArtist") == 0)
+            keepextra(draft, 1, value);
         break;
     case 'C':
-        if (strcmp(name, "Comment") == 0) tag = 3;
+        if (strcmp(name, "Comment") == 0)
+            tag = 3;
+        else if (strcmp(name, "Composer") == 0)
+            keepextra(draft, 3, value);
         break;
     case 'G':
         if (strcmp(name, "Genre") == 0) tag = 5;
@@ -93,11 +115,14 @@ void mpddraftfeed(mpdentrydraft &draft, const mpd_pair *pair)
 
 mpdentry *mpddraftfinish(const mpdentrydraft &draft)
 {
-    const char *tags[MPDENTRY_TAGS];
+    const char *tags[MPDENTRY_TAGS], *extras[MPDENTRY_EXTRAS];
     for (int i = 0; i < MPDENTRY_TAGS; i++) tags[i] = draft.has[i] ? draft.tags[i] : 0;
+    /* the default formats keep none: not even looked at */
+    if (mpdentryextras)
+        for (int i = 0; i < MPDENTRY_EXTRAS; i++) extras[i] = draft.hasextra[i] ? draft.extras[i] : 0;
     unsigned duration = draft.seconds;
     if (duration == 0 && draft.duration[0]) duration = (millisof(draft.duration) + 500u) / 1000u;
-    return mpdentrypack(draft.id, duration, tags, draft.hasfile ? draft.file : 0);
+    return mpdentrypack(draft.id, duration, tags, draft.hasfile ? draft.file : 0, mpdentryextras ? extras : 0);
 }
 
 }

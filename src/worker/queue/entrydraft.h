@@ -12,9 +12,10 @@ namespace melodeck {
 /* What the record keeps of the song being read, read as libmpdclient's own
    song parser reads it, so that an entry shows what the song would: an
    empty value counts as none, a tag and "file" keep their first value,
-   "Id", "Time" and "duration" their last.  Nothing else is looked at: no date is parsed, no
-   other tag kept.  Big (the longest values fit): one per listing, not per
-   song. */
+   "Id", "Time" and "duration" their last.  Of the extra tags, those of
+   mpdentryextras (entrytags.h) are kept, alike.  Nothing else is looked
+   at: no time is parsed, no other tag kept.  Big (the longest values
+   fit): one per listing, not per song. */
 struct mpdentrydraft {
     unsigned id;
     unsigned seconds;  /* "Time" */
@@ -25,6 +26,8 @@ struct mpdentrydraft {
     char tags[MPDENTRY_TAGS][MPDENTRY_TAGMAX + 2];
     bool hasfile;
     char file[MPDENTRY_TAGMAX + 2];
+    bool hasextra[MPDENTRY_EXTRAS];
+    char extras[MPDENTRY_EXTRAS][MPDENTRY_TAGMAX + 2];
 };
 
 /* Start over for the next song. */

@@ -4,6 +4,7 @@
 #include "worker/commandqueue.h"
 #include "worker/heldrefusal.h"
 #include "entrydraft.h"
+#include "entrytags.h"
 #include "rawlines.h"
 #include "recvlisting.h"
 #include "worker/request.h"
@@ -35,26 +36,6 @@ mpdreloadresult mpdreloadoutcome(mpd_connection *conn, mpdlistingresult listing,
 }
 
 namespace {
-
-/* The connection's tag set narrowed to the six an entry keeps, in one
-   command list.  The tag set holds for everything the connection lists
-   afterwards: the current song as well, which the formats show through
-   the same six tags (and the duration, which is no tag).  false only for
-   a broken connection; a server that refuses the tag set (one that does
-   not know the command, or none of the tags) goes on with all tags: a set
-   cleared and then refused its six would show no tag at all, so it is
-   given all of them back. */
-bool narrowtags(mpd_connection *conn)
-{
-    if (!mpd_command_list_begin(conn, true) || !mpd_send_clear_tag_types(conn) ||
-        !mpd_send_enable_tag_types(conn, MPDENTRY_TAGTYPES, MPDENTRY_TAGS) || !mpd_command_list_end(conn))
-        return false;
-    bool cleared = mpd_response_next(conn);
-    if (cleared && mpd_response_next(conn) && mpdfinish(conn)) return true;
-    if (mpd_connection_get_error(conn) != MPD_ERROR_SERVER || !mpd_connection_clear_error(conn)) return false;
-    return !cleared || mpdanswered(conn, mpd_send_all_tag_types(conn)) ||
-           (mpd_connection_get_error(conn) == MPD_ERROR_SERVER && mpd_connection_clear_error(conn));
-}
 
 unsigned rangeend(unsigned start, unsigned length)
 {
@@ -123,9 +104,10 @@ mpdreloadresult mpdqueuereload(mpd_connection *conn, unsigned length, vector<mpd
     ids.reserve(loaded.alen);
     if (length == 0) return RELOAD_DONE;
     /* Tags the queue never shows are most of a real library's listing
-       (sort names, MusicBrainz ids, dates); the protocol lets a client
-       leave them out from 0.21 on. */
-    if (mpd_connection_cmp_server_version(conn, 0, 21, 0) >= 0 && !narrowtags(conn)) return RELOAD_FAILED;
+       (sort names, MusicBrainz ids, dates no format shows); the protocol
+       lets a client leave them out from 0.21 on. */
+    if (mpd_connection_cmp_server_version(conn, 0, 21, 0) >= 0 && !mpdtagsnarrowed(conn) && !mpdnarrowtags(conn))
+        return RELOAD_FAILED;
     if (mpdstopping()) return RELOAD_STOPPED;
 
     mpdrawlines r;

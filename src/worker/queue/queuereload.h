@@ -65,8 +65,8 @@ mpdreloadresult mpdrawreloadoutcome(const mpdrawlines &r, mpdlistingresult listi
    from the server's output buffer, 8 MB by default), sent through
    libmpdclient's asynchronous layer and read straight from the socket
    (rawlines.h), so that the connection is as it was.  On a server that
-   has it, the connection's tag set is first narrowed to the six an entry
-   keeps (and stays so).  Takes no lock but cmdlock, for the run flag: the
+   has it, the connection's tag set is first narrowed to the tags an entry
+   keeps (and stays so: entrytags.h).  Takes no lock but cmdlock, for the run flag: the
    cached queue is not touched, so the game thread's queue reads never
    wait on it.  Never keeps more than length entries.  A length at or past
    QUEUE_LENGTH_BROKEN is a broken answer. */
