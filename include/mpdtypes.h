@@ -78,6 +78,10 @@ enum {
     MPDCMD_OUTPUTS = 35,
     MPDCMD_OUTPUT = 36,
     MPDCMD_UPDATE = 37,
+    /* A saved playlist looked into, grown by the current song, renamed. */
+    MPDCMD_PLAYLIST = 38,
+    MPDCMD_ADDTO = 39,
+    MPDCMD_RENAME = 40,
 };
 
 enum { MPDCMD_LIMIT = 32 };

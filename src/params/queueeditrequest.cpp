@@ -31,6 +31,9 @@ const editname editnames[] = {
        takes its number when one is given. */
     {"insert", MPDCMD_INSERT, ARG_NEEDED},    {"searchplay", MPDCMD_SEARCHPLAY, ARG_NEEDED},
     {"show", MPDCMD_SHOW, ARG_OPTIONAL},
+    /* a saved playlist looked into, grown, renamed */
+    {"playlist", MPDCMD_PLAYLIST, ARG_NEEDED}, {"addto", MPDCMD_ADDTO, ARG_NEEDED},
+    {"rename", MPDCMD_RENAME, ARG_NEEDED},
 };
 
 /* A folder typed with the '/' a shell's completion leaves behind is the
@@ -130,7 +133,7 @@ bool parsequeueedit(const char *value, queueedit &edit)
         edit.error = "error: missing argument";
     else if (found->code == MPDCMD_DEL && !validdelete(edit.arg))
         edit.error = "error: invalid song position";
-    else if (found->code == MPDCMD_MOVE && !strchr(edit.arg, ' '))
+    else if ((found->code == MPDCMD_MOVE || found->code == MPDCMD_RENAME) && !strchr(edit.arg, ' '))
         edit.error = "error: missing argument";
     else if (found->code == MPDCMD_MOVE && !twopositions(edit.arg, ' ', second))
         edit.error = "error: invalid song position";

@@ -1,7 +1,7 @@
 /* melodeck: the "queue" sub-commands that choose the music (add, find,
    del, clear, shuffle, playlists, load, save, ls, artists, albums, move,
-   rm, more, insert, searchplay, show), checked on the host thread and
-   carried out by the processing thread */
+   rm, more, insert, searchplay, show, playlist, addto, rename), checked on
+   the host thread and carried out by the processing thread */
 #ifndef MELODECK_QUEUEEDITREQUEST_H
 #define MELODECK_QUEUEEDITREQUEST_H
 

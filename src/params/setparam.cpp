@@ -178,6 +178,11 @@ int queue(const char *value)
         /* A count that is no number is refused as every other number is,
            naming what was typed. */
         if (edit.error && edit.code == MPDCMD_SHOW) return invalidnumber(edit.arg);
+        /* What plays now, as the last refresh saw it; the processing
+           thread looks again when it adds it. */
+        if (!edit.error && edit.code == MPDCMD_ADDTO && connection.playstate != MPDPLAY_PLAY &&
+            connection.playstate != MPDPLAY_PAUSE)
+            return refuse("error: not playing");
         return edit.error ? refuse(edit.error) : queuecommand(edit.code, edit.arg);
     }
     queuerequest req;

@@ -46,7 +46,7 @@ void mpdcmdappendrefresh();
    past 31, so the mask has 64 bits: a 32-bit one would wrap the later
    codes onto the connect's and the disconnect's bits. */
 typedef unsigned long long mpdcmdmask;
-static_assert(MPDCMD_UPDATE < 64, "every command code has a bit");
+static_assert(MPDCMD_RENAME < 64, "every command code has a bit");
 inline mpdcmdmask mpdcmdbit(int code) { return 1ull << code; }
 
 /* Delete pending commands unexecuted, the last first, except those whose

@@ -67,9 +67,10 @@ static void notenews(unsigned before)
     if (events && mpdrefreshnews((events & MPD_IDLE_DATABASE) != 0, before)) queuerefresh();
 }
 
+/* Those that read the cached queue, or the current song (addto). */
 static bool readscachedqueue(int code)
 {
-    return code == MPDCMD_FIND || code == MPDCMD_SEARCHPLAY || code == MPDCMD_SHOW;
+    return code == MPDCMD_FIND || code == MPDCMD_SEARCHPLAY || code == MPDCMD_SHOW || code == MPDCMD_ADDTO;
 }
 
 /* Runs one command; false when it failed. */
@@ -113,6 +114,7 @@ static bool execute(const mpdcommand &cmd, threadstate &ts)
     if (mpdqueueeditcode(cmd.code)) return !connection.conn || mpdqueueedit(cmd.code, cmd.arg);
     if (mpdqueueplaycode(cmd.code)) return !connection.conn || mpdqueueplay(cmd.code, cmd.arg, announcesong);
     if (mpdservercode(cmd.code)) return !connection.conn || mpdservercommand(cmd.code, cmd.arg);
+    if (mpdplaylisteditcode(cmd.code)) return !connection.conn || mpdplaylistedit(cmd.code, cmd.arg);
     if (cmd.code < MPDCMD_PLAY || cmd.code > MPDCMD_SINGLE) return true;
     /* Every disconnect discards the player commands, so none should find the
        connection gone; if one ever does, there is nothing to act on. */
@@ -130,7 +132,7 @@ static bool execute(const mpdcommand &cmd, threadstate &ts)
 static bool mpdcmdrefusable(int code)
 {
     return (code >= MPDCMD_PLAY && code <= MPDCMD_SINGLE) || mpdqueueeditcode(code) || mpdqueueplaycode(code) ||
-           mpdservercode(code);
+           mpdservercode(code) || mpdplaylisteditcode(code);
 }
 
 /* The error path: report; then drop the connection and everything pending,

@@ -550,3 +550,39 @@ TEST_F(mopidy, theformatsshowthetagsplayerssortby)
     EXPECT_EQ(host.setparam("cpfmt", ""), 1);
     EXPECT_TRUE(keptconnection(host));
 }
+
+/* A saved playlist looked into, grown by the current song, renamed and
+   replaced by a save (Mopidy has no save mode: saved aside, the old one
+   removed, the new one renamed). */
+TEST_F(mopidy, thesavedplaylistslookedintoandgrown)
+{
+    mpdserver &s = *server;
+    auto waitline = [&](const std::string &text, size_t from) {
+        return host.waitline(plugintext(text), from);
+    };
+    auto run = [&](const std::string &value, const std::string &line) {
+        size_t from = host.linecount();
+        EXPECT_EQ(host.setparam("queue", value), 1) << value;
+        EXPECT_TRUE(waitline(line, from)) << value << "\n" << host.transcript();
+    };
+    EXPECT_EQ(host.setparam("qfmt", "%A - %T"), 1);
+    run("save mix", "saved mix");
+    run("playlist mix", "5: \xD6konom - Sechs");
+    EXPECT_TRUE(host.hasline(plugintext("1: Foo - Bar")));
+    run("playlist nosuch", "no such playlist nosuch");
+    EXPECT_EQ(host.setparam("play", "2"), 1);
+    EXPECT_TRUE(waituntil([&] { return host.getparam("play") == "1" && host.getparam("queue", "curpos") == "2"; }));
+    run("addto fresh", "added to fresh");
+    run("playlist fresh", "1: Sigur R\xF3s - Hopp\xEDpolla");
+    run("rename fresh fav", "renamed fresh to fav");
+    EXPECT_NE(s.mpc({"lsplaylists"}).find("fav"), std::string::npos);
+    EXPECT_EQ(s.mpc({"lsplaylists"}).find("fresh"), std::string::npos);
+    s.setqueue({"02-second.flac"});
+    EXPECT_TRUE(waituntil([&] { return host.getparam("queue", "length") == "1"; }));
+    run("save mix replace", "saved mix");
+    run("playlist mix", "1: Bj\xF6rk - J\xF3ga");
+    EXPECT_EQ(s.mpc({"lsplaylists"}).find("melodeck-new"), std::string::npos) << s.mpc({"lsplaylists"});
+    for (const char *name : {"mix", "fav"}) s.mpc({"rm", name});
+    EXPECT_EQ(host.setparam("qfmt", ""), 1);
+    EXPECT_TRUE(keptconnection(host));
+}

@@ -37,6 +37,16 @@ bool mpdqueueedit(int code, const char *arg)
     return queueactions[code - MPDCMD_ADD](arg);
 }
 
+/* By command code, MPDCMD_PLAYLIST to MPDCMD_RENAME. */
+static const mpdqueueaction playlistactions[] = {mpdplaylistshow, mpdplaylistaddto, mpdplaylistrename};
+static_assert(sizeof(playlistactions) / sizeof(playlistactions[0]) == MPDCMD_RENAME - MPDCMD_PLAYLIST + 1,
+              "one action per playlist command");
+
+bool mpdplaylistedit(int code, const char *arg)
+{
+    return playlistactions[code - MPDCMD_PLAYLIST](arg);
+}
+
 mpdutf8arg::mpdutf8arg(const char *arg)
 {
     encodeutf8(text, sizeof text, arg);

@@ -30,6 +30,14 @@ inline bool mpdqueueeditcode(int code)
    connection. */
 bool mpdqueueedit(int code, const char *arg);
 
+inline bool mpdplaylisteditcode(int code)
+{
+    return code >= MPDCMD_PLAYLIST && code <= MPDCMD_RENAME;
+}
+
+/* The same for one of mpdplaylisteditcode's. */
+bool mpdplaylistedit(int code, const char *arg);
+
 /* Text typed in the game's character set, as the server wants it. */
 struct mpdutf8arg {
     char text[2 * FIXEDSTR_SIZE];
@@ -102,7 +110,21 @@ bool mpdqueueshufflereported(const char *arg);
 bool mpdqueuemovereported(const char *arg);
 bool mpdplaylists(const char *arg);
 bool mpdplaylistload(const char *arg);
+/* The queue saved as the playlist arg ("NAME", or "NAME replace" to put it
+   in the place of one that exists: mpd 0.24's save mode, or on an older
+   server saved aside, the old one removed and the new renamed); "saved
+   NAME". */
 bool mpdplaylistsave(const char *arg);
+/* The songs of the saved playlist arg ("NAME" or "#N" of the playlists),
+   "N: ENTRY" in qfmt from 1, a page at a time; "no such playlist NAME". */
+bool mpdplaylistshow(const char *arg);
+/* The current song appended to the saved playlist arg, which the server
+   makes when it has none: "added to NAME"; "error: not playing" when
+   nothing plays or pauses. */
+bool mpdplaylistaddto(const char *arg);
+/* "OLD NEW": the saved playlist OLD (a name of one word, or "#N") named
+   NEW, the rest; "renamed OLD to NEW". */
+bool mpdplaylistrename(const char *arg);
 
 /* Browsing the library and paging: each list printed replaces the one
    kept for "queue more" (keptlist.h). */
