@@ -12,7 +12,7 @@ const char STAMP[] = "Last-Modified: 2026-01-02T03:04:05Z\n";
 worldsong newsong(unsigned id, chance &c)
 {
     static const char *const artists[] = {"Les \xC3\x89toiles", "Bj\xC3\xB6rk Ensemble",
-                                          "Jo\xC3\xA3o A\xC3\xA7" "a\xC3\xAD", "Plain Band"};
+                                          "Jo\xC3\xA3o A\xC3\xA7\x61\xC3\xAD", "Plain Band"};
     static const char *const albums[] = {"Caf\xC3\xA9 Cr\xC3\xA8me", "Nordlys", "Praia", "Singles"};
     worldsong s;
     s.id = id;

@@ -168,7 +168,7 @@ TEST_F(keptlist, sortsnumbersbytheirvalue)
 {
     mpdlistbegin(50);
     const char *names[] = {"mix 10", "Mix 2", "mix 02", "Track 10", "Track 9", "Track 9b", "Track 09a", "mix 1",
-                           "2", "10", "1 0", "Miles Davis", "M\xC3\xA5neskin", "\xC3\x89" "dith Piaf", "Edith",
+                           "2", "10", "1 0", "Miles Davis", "M\xC3\xA5neskin", "\xC3\x89\x64ith Piaf", "Edith",
                            "\xC3\x93lafur Arnalds", "Zoo", "mix 18446744073709551616", "mix 18446744073709551615"};
     for (const char *n : names) mpdlistaddname(MPDLINE_PLAYLIST, n);
     mpdlistsort();
