@@ -74,7 +74,7 @@ const std::vector<std::string> WORDS = {
     "lsinfo", "listplaylists", "update", "setvol", "play", "playid", "next", "previous", "pause", "seekcur",
     "stop", "crossfade", "random", "consume", "single", "repeat", "add", "searchadd", "findadd", "search",
     "delete", "move", "shuffle", "clear", "load", "save", "rm", "toggleoutput", "enableoutput",
-    "disableoutput", "tagtypes",
+    "disableoutput", "tagtypes", "listplaylistinfo", "playlistadd", "rename",
 };
 
 /* The requests whose answers carry most, more often. */
@@ -84,7 +84,7 @@ const std::vector<std::string> ANYTARGET = {
     "playlistid", "playlistid", "outputs", "outputs", "list", "list", "lsinfo", "lsinfo", "listplaylists",
     "listplaylists", "update", "setvol", "play", "playid", "next", "pause", "seekcur", "crossfade",
     "random", "add", "searchadd", "delete", "move", "shuffle", "load", "save", "rm", "toggleoutput",
-    "disableoutput", "tagtypes",
+    "disableoutput", "tagtypes", "listplaylistinfo", "playlistadd", "rename",
 };
 const std::vector<std::string> LISTTARGET = {"playlistinfo", "plchangesposid", "plchanges", "playlistid",
                                              "currentsong"};

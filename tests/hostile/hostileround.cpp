@@ -55,7 +55,9 @@ const step FIRSTHALF[] = {
     {false, "queue", "ls extra/"}, {false, "queue", "artists"},
     {false, "queue", "albums"},    {true, "outputs", ""},
     {false, "queue", "albums Plain Band"}, {false, "queue", "playlists"},
-    {false, "queue", "more"},      {false, "random", "1"},
+    {false, "queue", "more"},      {false, "queue", "albums #1"},
+    {false, "queue", "add artist:Plain Band"}, {false, "queue", "playlist mix"},
+    {false, "single", "oneshot"},  {false, "random", "1"},
 };
 const step SECONDHALF[] = {
     {false, "queue", "show 2"},    {false, "queue", "del 1"},
@@ -64,7 +66,9 @@ const step SECONDHALF[] = {
     {false, "queue", "searchplay title"}, {false, "outputs", ""},
     {false, "output", "1 1"},      {false, "update", ""},
     {true, "update", ""},          {false, "queue", "save mix"},
-    {false, "queue", "load mix"},  {false, "queue", "rm mix"},
+    {false, "queue", "load mix"},  {false, "queue", "save mix replace"},
+    {false, "queue", "addto mix"}, {false, "queue", "rename mix mix2"},
+    {false, "queue", "rm mix2"},
     {false, "queue", "shuffle"},   {false, "cp", ""},
     {false, "mute", ""},           {false, "repeat", "1"},
     /* last: it drops every command queued before it ran */
